@@ -1,0 +1,236 @@
+#include "core/StringHelpers.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <cwctype>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+#include "platform/base/Utf.h"
+
+bool SplitNameNumber(const CDuiString& name, CDuiString& prefix, int& number) {
+  int pos = name.ReverseFind(L'_');
+  if (pos < 0) return false;
+  prefix = name.Left(pos + 1);
+  number = static_cast<int>(std::wcstol(name.GetData() + pos + 1, nullptr, 10));
+  return true;
+}
+
+CDuiString Utf8ToWide(const std::string& utf8) {
+  // Up to the first zero byte, like a zero-terminated conversion.
+  return CDuiString(qova::Utf8ToWideString(std::string_view(utf8.c_str())));
+}
+
+std::wstring Utf8ToWideString(const char* utf8) {
+  return utf8 ? qova::Utf8ToWideString(utf8) : std::wstring();
+}
+
+std::string WideToUtf8(const wchar_t* wide) { return wide ? qova::WideToUtf8String(wide) : std::string(); }
+
+std::string ToHex8(std::uint32_t value) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string out(8, '0');
+  for (int i = 7; i >= 0; --i) {
+    out[static_cast<std::size_t>(i)] = kDigits[value & 0xF];
+    value >>= 4;
+  }
+  return out;
+}
+
+static std::unique_ptr<char[]> CopyToBuffer(const std::string& s, std::size_t extra) {
+  auto buf = std::make_unique<char[]>(s.size() + extra);
+  std::memset(buf.get(), 0, s.size() + extra);
+  std::memcpy(buf.get(), s.data(), s.size());
+  return buf;
+}
+
+std::unique_ptr<char[]> WideToAnsi(const wchar_t* wide) {
+  if (!wide) return nullptr;
+  return CopyToBuffer(qova::WideToUtf8String(wide), 2);
+}
+
+std::unique_ptr<char[]> WideToOem(const std::wstring& wide) {
+  return CopyToBuffer(qova::WideToUtf8String(wide), 1);
+}
+
+void RemoveChar(char* text, char ch) {
+  if (!text) return;
+  char* out = text;
+  for (char* p = text; *p; ++p)
+    if (*p != ch) *out++ = *p;
+  *out = '\0';
+}
+
+bool IsBlankString(const CDuiString& text) {
+  for (wchar_t c : text.str())
+    if (!std::iswspace(static_cast<std::wint_t>(c))) return false;
+  return true;
+}
+
+std::string FormatTimeStamp(std::int64_t epoch_ms) {
+  std::time_t secs = static_cast<std::time_t>(epoch_ms / 1000);
+  int ms = static_cast<int>(epoch_ms % 1000);
+  std::tm tm{};
+  localtime_r(&secs, &tm);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%d_%02d_%02d_%02d_%02d_%02d_%03d", tm.tm_year + 1900, tm.tm_mon + 1,
+                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, ms);
+  return buf;
+}
+
+std::string MakeTimeStamp() {
+  static std::mutex mutex;
+  static std::int64_t last_ms = 0;
+  using namespace std::chrono;
+  std::int64_t now = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+  std::lock_guard<std::mutex> lock(mutex);
+  if (now <= last_ms) now = last_ms + 1;
+  last_ms = now;
+  return FormatTimeStamp(now);
+}
+
+CDuiString GetFileTitle(const CDuiString& path) {
+  std::wstring p = path.str();
+  std::size_t slash = p.find_last_of(L"/\\");
+  std::wstring name = slash == std::wstring::npos ? p : p.substr(slash + 1);
+  std::size_t dot = name.rfind(L'.');
+  if (dot != std::wstring::npos) name.resize(dot);
+  return CDuiString(name);
+}
+
+static std::string PathToUtf8(const CDuiString& path) {
+  std::string p = path.ToUtf8();
+  for (char& c : p)
+    if (c == '\\') c = '/';
+  return p;
+}
+
+std::string ReadFileToString(const CDuiString& path) {
+  std::string p = PathToUtf8(path);
+  std::FILE* f = std::fopen(p.c_str(), "rb");
+  int err = f ? 0 : errno;
+  DebugOutputF("readjsonFile 错误吗：：%d\n", err);
+  if (!f) return std::string();
+  std::string data;
+  char buf[65536];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
+  bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) return std::string();
+  std::size_t zero = data.find('\0');
+  if (zero != std::string::npos) data.resize(zero);
+  return data;
+}
+
+namespace {
+std::mutex g_corrupt_mutex;
+std::map<std::string, std::string> g_corrupt_copies;  // path -> copy made
+
+// Keeps a copy of a file that did not parse, once per distinct content.
+void PreserveCorrupt(const std::string& path, const std::string& text) {
+  std::lock_guard<std::mutex> lock(g_corrupt_mutex);
+  auto it = g_corrupt_copies.find(path);
+  if (it != g_corrupt_copies.end()) {
+    std::FILE* f = std::fopen(it->second.c_str(), "rb");
+    if (f) {
+      std::string old;
+      char buf[65536];
+      std::size_t n;
+      while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) old.append(buf, n);
+      std::fclose(f);
+      if (old == text) return;  // already kept
+    }
+  }
+  std::string stamp = MakeTimeStamp();
+  std::string copy = path + ".corrupt-" + stamp;
+  if (WriteFileAtomic(copy, text)) {
+    g_corrupt_copies[path] = copy;
+    DebugOutputF("JSON file %s does not parse; kept as %s\n", path.c_str(), copy.c_str());
+  } else {
+    DebugOutputF("JSON file %s does not parse; could not keep a copy\n", path.c_str());
+  }
+}
+}  // namespace
+
+CDuiString CorruptCopyOf(const CDuiString& path) {
+  std::lock_guard<std::mutex> lock(g_corrupt_mutex);
+  auto it = g_corrupt_copies.find(PathToUtf8(path));
+  return it == g_corrupt_copies.end() ? CDuiString() : CDuiString::FromUtf8(it->second);
+}
+
+Json::Value ReadJsonFile(const CDuiString& path) { return ReadJsonFile(path, nullptr); }
+
+Json::Value ReadJsonFile(const CDuiString& path, JsonFileState* state) {
+  std::string p = PathToUtf8(path);
+  std::string text = ReadFileToString(path);
+  if (text.empty()) {
+    DebugOutput((path + L"\n").GetData());
+    if (state) *state = ::access(p.c_str(), F_OK) == 0 ? JsonFileState::kEmpty : JsonFileState::kMissing;
+    return Json::Value();
+  }
+  Json::Value root;
+  Json::Reader reader;
+  if (!reader.parse(text, root, true)) {
+    bool blank = text.find_first_not_of(" \t\r\n") == std::string::npos;
+    if (state) *state = blank ? JsonFileState::kEmpty : JsonFileState::kCorrupt;
+    if (!blank) PreserveCorrupt(p, text);
+    return Json::Value();
+  }
+  if (state) *state = JsonFileState::kOk;
+  return root;
+}
+
+bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
+  static std::atomic<unsigned> counter{0};
+  std::string tmp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    DebugOutputF("cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  bool ok = true;
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (ok && ::fsync(fd) != 0) ok = false;
+  if (::close(fd) != 0) ok = false;
+  if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
+  if (!ok) {
+    DebugOutputF("cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+    ::unlink(tmp.c_str());
+  }
+  return ok;
+}
+
+int WriteJsonFile(const CDuiString& path, const Json::Value& doc) {
+  Json::StyledWriter writer;
+  std::string styled = writer.write(doc);  // ends in '\n'
+  std::string out;
+  out.reserve(styled.size() + styled.size() / 16 + 2);
+  for (char c : styled) {
+    if (c == '\n') out += "\r\n";
+    else out += c;
+  }
+  out += "\r\n";  // the one line end after the document
+  return WriteFileAtomic(PathToUtf8(path), out) ? 0 : -1;
+}
