@@ -16,6 +16,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "platform/base/AtomicFile.h"
 #include "platform/base/Utf.h"
 
 bool SplitNameNumber(const CDuiString& name, CDuiString& prefix, int& number) {
@@ -142,15 +143,8 @@ void PreserveCorrupt(const std::string& path, const std::string& text) {
   std::lock_guard<std::mutex> lock(g_corrupt_mutex);
   auto it = g_corrupt_copies.find(path);
   if (it != g_corrupt_copies.end()) {
-    std::FILE* f = std::fopen(it->second.c_str(), "rb");
-    if (f) {
-      std::string old;
-      char buf[65536];
-      std::size_t n;
-      while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) old.append(buf, n);
-      std::fclose(f);
-      if (old == text) return;  // already kept
-    }
+    std::optional<std::string> old = qova::ReadWholeFile(it->second);
+    if (old && *old == text) return;  // already kept
   }
   std::string stamp = MakeTimeStamp();
   std::string copy = path + ".corrupt-" + stamp;
@@ -192,34 +186,7 @@ Json::Value ReadJsonFile(const CDuiString& path, JsonFileState* state) {
 }
 
 bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
-  static std::atomic<unsigned> counter{0};
-  std::string tmp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    DebugOutputF("cannot write %s: %s\n", path.c_str(), std::strerror(errno));
-    return false;
-  }
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  bool ok = true;
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) {
-    DebugOutputF("cannot write %s: %s\n", path.c_str(), std::strerror(errno));
-    ::unlink(tmp.c_str());
-  }
-  return ok;
+  return qova::WriteFileAtomic(path, bytes);
 }
 
 int WriteJsonFile(const CDuiString& path, const Json::Value& doc) {
