@@ -1,0 +1,152 @@
+#pragma once
+// The PC side of lighting: one colour per LED, the effect steps that rewrite
+// them, the custom-effect player, the per-LED area lights and the packing of
+// a light frame. The lighting thread runs the steps; the UI thread's frame
+// timer reads the colours. Both go through the LED lock, held only for one
+// pass over at most 170 LEDs, so a frame never mixes two steps.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "core/LightTables.h"
+#include "platform/base/CriticalSection.h"
+
+namespace qova::light {
+
+// One LED: shown and sent as component x level >> 8.
+struct LedColor {
+  std::uint8_t red = 0, green = 0, blue = 0, level = 0;
+  friend bool operator==(const LedColor&, const LedColor&) = default;
+};
+static_assert(sizeof(LedColor) == 4);
+
+// The effect parameters of a page: the first bytes of its light record.
+struct EffectParams {
+  std::uint8_t mode = 0;
+  std::uint8_t brightness = 4;  // 0-4
+  std::uint8_t speed = 2;       // 0-4
+  std::uint8_t direction = 0;   // 0 runs the index downward
+  std::uint8_t colourful = 0;
+  std::uint8_t red = 255, green = 255, blue = 255;
+};
+
+// One per-LED area light (a profile's light list entry).
+struct AreaEntry {
+  std::uint8_t mode = 0, brightness = 0, speed = 0, direction = 0, colourful = 0;
+  std::uint8_t red = 0, green = 0, blue = 0;
+  std::uint8_t in_use = 0;
+};
+
+// One step of a custom light effect.
+struct EffectStep {
+  EffectParams params;
+  std::int32_t time_ms = 0;
+};
+
+// Running state of the area lights, per LED; one set per device kind.
+struct AreaLightState {
+  struct Led {
+    std::uint8_t breath_phase = 0, breath_wheel = 0;
+    std::uint32_t blink_period = 0, blink_last = 0;
+    std::uint8_t blink_on = 0, blink_wheel = 0;
+    std::uint8_t cycle_count = 0, cycle_threshold = 0, cycle_wheel = 0;
+  };
+  std::array<Led, kMaxLeds> leds{};
+};
+
+// Running state of custom-effect playback; one per device kind.
+struct LightPlaybackState {
+  EffectParams params;
+  std::uint8_t pass_counter = 0;
+  std::uint8_t phase = 0;
+  bool started = false;
+  std::uint32_t step_start = 0;
+  std::int32_t duration = 0;
+  // The blink generator's own state.
+  std::uint8_t blink_on = 0;
+  std::uint32_t blink_last = 0;
+  std::uint8_t blink_wheel = 0;
+  std::uint8_t breath_wheel = 0;  // nothing advances it: colourful breathing stays red
+};
+
+class LightEngine {
+ public:
+  LightEngine();
+
+  // LED count, capped at kMaxLeds so a frame never overruns.
+  void SetLedCount(int count);
+  int LedCount() const { return led_count_; }
+
+  void SetLedColor(int index, LedColor color);
+  LedColor GetLedColor(int index) const;
+  // A consistent copy of the colours (frame timer, tests).
+  void Snapshot(std::array<LedColor, kMaxLeds>& out, int* count) const;
+
+  EffectParams& Params() { return params_; }
+  const EffectParams& Params() const { return params_; }
+
+  // Base effect steps: every LED gets the same colour and level.
+  void StepBreathingWheel();
+  void StepFourColorCycle();
+  void StepStaticColor();
+  void StepWheelCycle();
+  void StepBlink();
+  void StepFourColorBlink();
+  void StepLightsOff();
+
+  // Fades and marquees of the reactive effects.
+  void DecayLedFade(int index, int rule);
+  void FlashMarkedLeds();
+  void RotateMarquee(int direction) { RotateMarqueeSpan(kMarqueeBytes, direction); }
+  void RotateMarqueeSpan(int count, int direction);
+  void ResetLightState();
+
+  // Custom-step generators (P = the step's parameters).
+  void FillBreathing(const EffectParams& p, std::uint8_t phase, LightPlaybackState& st);
+  void FillStaticColor(const EffectParams& p);
+  void FillBlink(const EffectParams& p, std::uint8_t phase, LightPlaybackState& st);
+  void FillWheelWave(const EffectParams& p, std::uint8_t phase);
+  void FillWheelColor(const EffectParams& p, std::uint8_t phase);
+
+  // One pass of custom effect playback over `steps`, guarded by `list_lock`.
+  void PlayLightList(std::vector<EffectStep>& steps, int& step_index, CriticalSection& list_lock,
+                     LightPlaybackState& st);
+
+  // Area lights over `entries` (entry i for LED i).
+  void ApplyAreaWheel(const std::vector<AreaEntry>& entries, AreaLightState& st, bool reset);
+  void ApplyAreaStatic(const std::vector<AreaEntry>& entries);
+  void ApplyAreaBlink(const std::vector<AreaEntry>& entries, AreaLightState& st, bool reset);
+  void ApplyAreaCycle(const std::vector<AreaEntry>& entries, AreaLightState& st, bool reset);
+  void ApplyAreaOff(const std::vector<AreaEntry>& entries);
+  // The area pass of the frame timer: modes 0, 1, 3, 2, 4, under the LED lock.
+  void ApplyAreaLights(const std::vector<AreaEntry>& entries, AreaLightState& st);
+
+  // Packs the frame (3 bytes per LED, LED 170 excepted) into `frame` and
+  // calls `overlay` (index, packed overlay colour, level) for each LED.
+  // Returns the byte count to send: 3 x LED count.
+  int BuildFrame(std::uint8_t (&frame)[kFrameBytes],
+                 const std::function<void(int, std::uint32_t, std::uint8_t)>& overlay) const;
+
+  CriticalSection& LedLock() const { return led_lock_; }
+
+  // Running values; steps never reset them, so a new mode continues from them.
+  std::uint8_t counter = 0;
+  std::uint8_t wheel = 0;
+  std::uint8_t blink_on = 0;
+  std::uint32_t blink_last = 0;
+  std::array<std::uint8_t, kMaxLeds> fade{};
+  std::array<std::uint8_t, kMaxLeds> hue{};
+  std::array<std::uint8_t, kMarqueeBytes> marquee{};
+
+ private:
+  void FillAll(Rgb c, std::uint8_t level);
+  bool BlinkToggle(std::uint32_t& last, std::uint8_t& on, std::uint32_t period_ms);
+
+  EffectParams params_;
+  int led_count_ = 0;
+  std::array<LedColor, kMaxLeds> leds_{};
+  mutable CriticalSection led_lock_;
+};
+
+}  // namespace qova::light
