@@ -1,0 +1,73 @@
+// CPU time to compute and pack one 170-LED keyboard frame per effect, as a
+// ratio to the frame's time on the wire (10 reports at one per millisecond).
+// Heap allocations per frame are counted too; the target is none.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "core/LightEngine.h"
+
+static std::atomic<long> g_allocs{0};
+
+// Counting replacements of the global allocator (malloc underneath).
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+  g_allocs.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+using qova::light::LightEngine;
+
+namespace {
+
+constexpr double kWireSeconds = 0.010;  // 10 reports x 1 ms
+
+void Frame(benchmark::State& state, void (*step)(LightEngine&)) {
+  LightEngine e;
+  e.SetLedCount(qova::light::kMaxLeds);
+  e.Params().colourful = 1;
+  std::uint8_t frame[qova::light::kFrameBytes];
+  std::uint32_t sink = 0;
+  auto overlay = [&sink](int, std::uint32_t c, std::uint8_t l) { sink += c + l; };
+  long before = g_allocs.load();
+  for (auto _ : state) {
+    step(e);
+    benchmark::DoNotOptimize(e.BuildFrame(frame, overlay));
+    benchmark::ClobberMemory();
+  }
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(g_allocs.load() - before) / static_cast<double>(state.iterations());
+  state.counters["ratio_to_wire"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * kWireSeconds,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  benchmark::DoNotOptimize(sink);
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(Frame, BreathingWheel, [](LightEngine& e) { e.StepBreathingWheel(); });
+BENCHMARK_CAPTURE(Frame, FourColorCycle, [](LightEngine& e) { e.StepFourColorCycle(); });
+BENCHMARK_CAPTURE(Frame, StaticColor, [](LightEngine& e) { e.StepStaticColor(); });
+BENCHMARK_CAPTURE(Frame, WheelCycle, [](LightEngine& e) { e.StepWheelCycle(); });
+BENCHMARK_CAPTURE(Frame, Blink, [](LightEngine& e) { e.StepBlink(); });
+BENCHMARK_CAPTURE(Frame, FourColorBlink, [](LightEngine& e) { e.StepFourColorBlink(); });
+BENCHMARK_CAPTURE(Frame, WheelWave, [](LightEngine& e) {
+  static std::uint8_t phase = 0;
+  e.FillWheelWave(e.Params(), phase = static_cast<std::uint8_t>((phase + 1) % 192));
+});
+BENCHMARK_CAPTURE(Frame, AreaLights, [](LightEngine& e) {
+  static qova::light::AreaLightState st;
+  static std::vector<qova::light::AreaEntry> entries = [] {
+    std::vector<qova::light::AreaEntry> v(qova::light::kMaxLeds);
+    for (std::size_t i = 0; i < v.size(); ++i) v[i] = {static_cast<std::uint8_t>(i % 5), 4, 2, 0, 1, 9, 9, 9, 1};
+    return v;
+  }();
+  e.ApplyAreaLights(entries, st);
+});
+
+BENCHMARK_MAIN();
