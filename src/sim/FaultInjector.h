@@ -1,0 +1,82 @@
+#pragma once
+// Faults a test arms on a virtual device: error statuses, silence, late
+// answers and unplugging, each after a number of requests have gone through
+// normally, optionally counting only one command.
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace qova::sim {
+
+struct Fault {
+  enum Kind {
+    kStatus,   // answer with `status` instead of doing the command
+    kSilence,  // no answer at all
+    kLate,     // do the command, answer after `delayMs`
+    kUnplug,   // the device goes away as the report arrives: the write fails
+  };
+  Kind kind = kStatus;
+  int skip = 0;           // matching requests to let through first
+  int count = 1;          // matching requests to hit; -1 for all later ones
+  int command = -1;       // only requests with this command byte count; -1 for any
+  std::uint8_t status = 0xFF;
+  std::uint32_t delayMs = 0;
+
+  static Fault Status(std::uint8_t status, int count = 1, int skip = 0) {
+    Fault f;
+    f.kind = kStatus;
+    f.status = status;
+    f.count = count;
+    f.skip = skip;
+    return f;
+  }
+  static Fault Silence(int count = 1, int skip = 0) {
+    Fault f;
+    f.kind = kSilence;
+    f.count = count;
+    f.skip = skip;
+    return f;
+  }
+  static Fault Late(std::uint32_t delay_ms, int count = 1, int skip = 0) {
+    Fault f;
+    f.kind = kLate;
+    f.delayMs = delay_ms;
+    f.count = count;
+    f.skip = skip;
+    return f;
+  }
+  static Fault Unplug(int skip = 0) {
+    Fault f;
+    f.kind = kUnplug;
+    f.skip = skip;
+    return f;
+  }
+  Fault& OnCommand(std::uint8_t cmd) {
+    command = cmd;
+    return *this;
+  }
+};
+
+// What to do with one request.
+struct FaultAction {
+  bool hit = false;
+  Fault::Kind kind = Fault::kStatus;
+  std::uint8_t status = 0;
+  std::uint32_t delayMs = 0;
+};
+
+class FaultInjector {
+ public:
+  void Add(const Fault& fault);
+  void Clear();
+  bool Armed() const;
+  // Consults the armed faults for one request with this command byte; the
+  // first fault that hits decides.
+  FaultAction Next(std::uint8_t command);
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<Fault> faults_;
+};
+
+}  // namespace qova::sim
