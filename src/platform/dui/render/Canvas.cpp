@@ -1,0 +1,430 @@
+#include "platform/dui/render/Canvas.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/dui/render/Image.h"
+#include "platform/dui/render/Text.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+double Rad(double deg) { return deg * kPi / 180.0; }
+
+// Ellipse path inscribed in rc (inset by `inset` on every side).
+void EllipsePath(cairo_t* cr, const RECT& rc, double inset) {
+  const double w = (rc.right - rc.left) - 2 * inset;
+  const double h = (rc.bottom - rc.top) - 2 * inset;
+  if (w <= 0 || h <= 0) return;
+  cairo_save(cr);
+  cairo_translate(cr, rc.left + inset + w / 2, rc.top + inset + h / 2);
+  cairo_scale(cr, w / 2, h / 2);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+  cairo_restore(cr);
+}
+
+void ArcPath(cairo_t* cr, const RECT& rc, double inset, double startDeg, double sweepDeg, bool pie) {
+  const double w = (rc.right - rc.left) - 2 * inset;
+  const double h = (rc.bottom - rc.top) - 2 * inset;
+  if (w <= 0 || h <= 0) return;
+  cairo_save(cr);
+  cairo_translate(cr, rc.left + inset + w / 2, rc.top + inset + h / 2);
+  cairo_scale(cr, w / 2, h / 2);
+  cairo_new_sub_path(cr);
+  if (pie) cairo_move_to(cr, 0, 0);
+  const double a0 = Rad(startDeg);
+  const double a1 = Rad(startDeg + sweepDeg);
+  if (sweepDeg >= 0) {
+    cairo_arc(cr, 0, 0, 1, a0, a1);
+  } else {
+    cairo_arc_negative(cr, 0, 0, 1, a0, a1);
+  }
+  if (pie) cairo_close_path(cr);
+  cairo_restore(cr);
+}
+
+void RoundRectPath(cairo_t* cr, double x, double y, double w, double h, double rx, double ry) {
+  rx = std::min(rx, w / 2);
+  ry = std::min(ry, h / 2);
+  if (rx <= 0 || ry <= 0) {
+    cairo_rectangle(cr, x, y, w, h);
+    return;
+  }
+  cairo_new_sub_path(cr);
+  cairo_save(cr);
+  cairo_translate(cr, x, y);
+  cairo_scale(cr, rx, ry);
+  const double W = w / rx, H = h / ry;
+  cairo_arc(cr, W - 1, 1, 1, -kPi / 2, 0);
+  cairo_arc(cr, W - 1, H - 1, 1, 0, kPi / 2);
+  cairo_arc(cr, 1, H - 1, 1, kPi / 2, kPi);
+  cairo_arc(cr, 1, 1, 1, kPi, 3 * kPi / 2);
+  cairo_close_path(cr);
+  cairo_restore(cr);
+}
+
+int RectW(const RECT& r) { return r.right - r.left; }
+int RectH(const RECT& r) { return r.bottom - r.top; }
+
+}  // namespace
+
+CCanvas::CCanvas(int width, int height) {
+  if (width < 0) width = 0;
+  if (height < 0) height = 0;
+  surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface_);
+    surface_ = nullptr;
+    return;
+  }
+  width_ = width;
+  height_ = height;
+  cr_ = cairo_create(surface_);
+}
+
+CCanvas::CCanvas(cairo_surface_t* target) {
+  if (!target || cairo_surface_status(target) != CAIRO_STATUS_SUCCESS) return;
+  surface_ = cairo_surface_reference(target);
+  if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE) {
+    width_ = cairo_image_surface_get_width(target);
+    height_ = cairo_image_surface_get_height(target);
+  } else {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_t* probe = cairo_create(target);
+    cairo_clip_extents(probe, &x1, &y1, &x2, &y2);
+    cairo_destroy(probe);
+    width_ = static_cast<int>(x2 - x1);
+    height_ = static_cast<int>(y2 - y1);
+  }
+  cr_ = cairo_create(surface_);
+}
+
+CCanvas::~CCanvas() {
+  if (cr_) cairo_destroy(cr_);
+  if (surface_) cairo_surface_destroy(surface_);
+}
+
+void CCanvas::PushClip(const RECT& rc) {
+  if (!cr_) return;
+  cairo_save(cr_);
+  ++clipDepth_;
+  cairo_rectangle(cr_, rc.left, rc.top, std::max(0, RectW(rc)), std::max(0, RectH(rc)));
+  cairo_clip(cr_);
+}
+
+void CCanvas::PushRoundClip(const RECT& rc, int width, int height) {
+  if (!cr_) return;
+  cairo_save(cr_);
+  ++clipDepth_;
+  RoundRectPath(cr_, rc.left, rc.top, std::max(0, RectW(rc)), std::max(0, RectH(rc)), width / 2.0, height / 2.0);
+  cairo_clip(cr_);
+}
+
+void CCanvas::PopClip() {
+  if (!cr_ || clipDepth_ == 0) return;
+  --clipDepth_;
+  cairo_restore(cr_);
+}
+
+RECT CCanvas::GetClipBox() const {
+  if (!cr_) return RECT{};
+  double x1, y1, x2, y2;
+  cairo_clip_extents(cr_, &x1, &y1, &x2, &y2);
+  return RECT{static_cast<LONG>(std::floor(x1)), static_cast<LONG>(std::floor(y1)), static_cast<LONG>(std::ceil(x2)),
+              static_cast<LONG>(std::ceil(y2))};
+}
+
+void CCanvas::SetAntiAlias(bool on) {
+  antialias_ = on;
+  if (cr_) cairo_set_antialias(cr_, on ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+}
+
+void CCanvas::SetSource(DWORD argb) {
+  cairo_set_source_rgba(cr_, ArgbR(argb) / 255.0, ArgbG(argb) / 255.0, ArgbB(argb) / 255.0, ArgbA(argb) / 255.0);
+}
+
+void CCanvas::ApplyPen(int size, int style) {
+  cairo_set_line_width(cr_, std::max(1, size));
+  cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
+  cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
+  if (style == PS_DASH) {
+    const double d[] = {6.0 * std::max(1, size), 2.0 * std::max(1, size)};
+    cairo_set_dash(cr_, d, 2, 0);
+  } else if (style == PS_DOT) {
+    const double d[] = {1.0 * std::max(1, size), 1.0 * std::max(1, size)};
+    cairo_set_dash(cr_, d, 2, 0);
+  } else {
+    cairo_set_dash(cr_, nullptr, 0, 0);
+  }
+}
+
+void CCanvas::Clear(DWORD argb) {
+  if (!cr_) return;
+  cairo_save(cr_);
+  cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+  SetSource(argb);
+  cairo_paint(cr_);
+  cairo_restore(cr_);
+}
+
+void CCanvas::FillRect(const RECT& rc, DWORD argb) {
+  if (!cr_ || IsRectEmpty(rc)) return;
+  SetSource(argb);
+  cairo_rectangle(cr_, rc.left, rc.top, RectW(rc), RectH(rc));
+  cairo_fill(cr_);
+}
+
+void CCanvas::FillGradient(const RECT& rc, DWORD first, DWORD second, bool vertical) {
+  if (!cr_ || IsRectEmpty(rc)) return;
+  cairo_pattern_t* p = vertical ? cairo_pattern_create_linear(0, rc.top, 0, rc.bottom)
+                                : cairo_pattern_create_linear(rc.left, 0, rc.right, 0);
+  cairo_pattern_add_color_stop_rgba(p, 0, ArgbR(first) / 255.0, ArgbG(first) / 255.0, ArgbB(first) / 255.0, ArgbA(first) / 255.0);
+  cairo_pattern_add_color_stop_rgba(p, 1, ArgbR(second) / 255.0, ArgbG(second) / 255.0, ArgbB(second) / 255.0,
+                                    ArgbA(second) / 255.0);
+  cairo_set_source(cr_, p);
+  cairo_rectangle(cr_, rc.left, rc.top, RectW(rc), RectH(rc));
+  cairo_fill(cr_);
+  cairo_pattern_destroy(p);
+}
+
+void CCanvas::DrawRect(const RECT& rc, int size, DWORD argb, int style) {
+  if (!cr_ || IsRectEmpty(rc) || size <= 0) return;
+  const double half = size / 2.0;
+  SetSource(argb);
+  ApplyPen(size, style);
+  cairo_rectangle(cr_, rc.left + half, rc.top + half, std::max(0.0, RectW(rc) - 2 * half), std::max(0.0, RectH(rc) - 2 * half));
+  cairo_stroke(cr_);
+}
+
+void CCanvas::DrawRoundRect(const RECT& rc, int width, int height, int size, DWORD argb, int style) {
+  if (!cr_ || IsRectEmpty(rc) || size <= 0) return;
+  const double half = size / 2.0;
+  SetSource(argb);
+  ApplyPen(size, style);
+  RoundRectPath(cr_, rc.left + half, rc.top + half, std::max(0.0, RectW(rc) - 2 * half), std::max(0.0, RectH(rc) - 2 * half),
+                width / 2.0, height / 2.0);
+  cairo_stroke(cr_);
+}
+
+void CCanvas::FillRoundRect(const RECT& rc, int width, int height, DWORD argb) {
+  if (!cr_ || IsRectEmpty(rc)) return;
+  SetSource(argb);
+  RoundRectPath(cr_, rc.left, rc.top, RectW(rc), RectH(rc), width / 2.0, height / 2.0);
+  cairo_fill(cr_);
+}
+
+void CCanvas::DrawLine(int x1, int y1, int x2, int y2, int size, DWORD argb, int style) {
+  if (!cr_ || size <= 0) return;
+  SetSource(argb);
+  ApplyPen(size, style);
+  // Odd widths sit on pixel centres so a 1-pixel line covers one pixel row.
+  const double off = (size % 2) ? 0.5 : 0.0;
+  const double xo = (y1 == y2) ? 0.0 : off;
+  const double yo = (x1 == x2) ? 0.0 : off;
+  cairo_move_to(cr_, x1 + xo, y1 + yo);
+  cairo_line_to(cr_, x2 + xo, y2 + yo);
+  cairo_stroke(cr_);
+}
+
+void CCanvas::FillEllipse(const RECT& rc, DWORD argb) {
+  if (!cr_ || IsRectEmpty(rc)) return;
+  SetSource(argb);
+  EllipsePath(cr_, rc, 0);
+  cairo_fill(cr_);
+}
+
+void CCanvas::DrawEllipse(const RECT& rc, int size, DWORD argb) {
+  if (!cr_ || IsRectEmpty(rc) || size <= 0) return;
+  SetSource(argb);
+  ApplyPen(size, PS_SOLID);
+  EllipsePath(cr_, rc, size / 2.0);
+  cairo_stroke(cr_);
+}
+
+void CCanvas::FillPie(const RECT& rc, double startDeg, double sweepDeg, DWORD argb) {
+  if (!cr_ || IsRectEmpty(rc) || sweepDeg == 0) return;
+  SetSource(argb);
+  if (std::fabs(sweepDeg) >= 360) {
+    EllipsePath(cr_, rc, 0);
+  } else {
+    ArcPath(cr_, rc, 0, startDeg, sweepDeg, true);
+  }
+  cairo_fill(cr_);
+}
+
+void CCanvas::DrawPie(const RECT& rc, double startDeg, double sweepDeg, int size, DWORD argb) {
+  if (!cr_ || IsRectEmpty(rc) || sweepDeg == 0 || size <= 0) return;
+  SetSource(argb);
+  ApplyPen(size, PS_SOLID);
+  ArcPath(cr_, rc, size / 2.0, startDeg, sweepDeg, true);
+  cairo_stroke(cr_);
+}
+
+void CCanvas::DrawArc(const RECT& rc, double startDeg, double sweepDeg, int size, DWORD argb) {
+  if (!cr_ || IsRectEmpty(rc) || sweepDeg == 0 || size <= 0) return;
+  SetSource(argb);
+  ApplyPen(size, PS_SOLID);
+  ArcPath(cr_, rc, size / 2.0, startDeg, sweepDeg, false);
+  cairo_stroke(cr_);
+}
+
+void CCanvas::FillPolygon(const std::vector<POINT>& pts, DWORD argb) {
+  if (!cr_ || pts.size() < 3) return;
+  SetSource(argb);
+  cairo_move_to(cr_, pts[0].x, pts[0].y);
+  for (std::size_t i = 1; i < pts.size(); ++i) cairo_line_to(cr_, pts[i].x, pts[i].y);
+  cairo_close_path(cr_);
+  cairo_fill(cr_);
+}
+
+void CCanvas::DrawImage(const TImageInfo& image, const ImageBlit& blit) { DrawSurface(image.surface, blit); }
+
+void CCanvas::DrawSubImage(cairo_surface_t* image, const RECT& src, const RECT& dst, bool xtiled, bool ytiled,
+                           const ImageBlit& blit) {
+  const int sw = RectW(src), sh = RectH(src), dw = RectW(dst), dh = RectH(dst);
+  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
+  // A sub-surface with PAD keeps scaled edges from bleeding in neighbours.
+  cairo_surface_t* sub = cairo_surface_create_for_rectangle(image, src.left, src.top, sw, sh);
+  cairo_pattern_t* pat = cairo_pattern_create_for_surface(sub);
+  cairo_pattern_set_extend(pat, (xtiled || ytiled) ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
+  const bool scaled = (!xtiled && sw != dw) || (!ytiled && sh != dh);
+  cairo_pattern_set_filter(pat, scaled ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+  cairo_matrix_t m;
+  const double sx = xtiled ? 1.0 : static_cast<double>(sw) / dw;
+  const double sy = ytiled ? 1.0 : static_cast<double>(sh) / dh;
+  cairo_matrix_init_scale(&m, sx, sy);
+  cairo_matrix_translate(&m, -dst.left, -dst.top);
+  cairo_pattern_set_matrix(pat, &m);
+
+  cairo_save(cr_);
+  cairo_rectangle(cr_, dst.left, dst.top, dw, dh);
+  cairo_clip(cr_);
+  if (blit.tint) {
+    const double a = (blit.fade / 255.0) * (std::clamp(blit.tintValue, 0, 255) / 255.0);
+    cairo_set_source_rgba(cr_, ArgbR(blit.tintColor) / 255.0, ArgbG(blit.tintColor) / 255.0, ArgbB(blit.tintColor) / 255.0, a);
+    cairo_mask(cr_, pat);
+  } else {
+    cairo_set_source(cr_, pat);
+    if (blit.fade >= 255) {
+      cairo_paint(cr_);
+    } else {
+      cairo_paint_with_alpha(cr_, blit.fade / 255.0);
+    }
+  }
+  cairo_restore(cr_);
+  cairo_pattern_destroy(pat);
+  cairo_surface_destroy(sub);
+}
+
+void CCanvas::DrawSurface(cairo_surface_t* image, const ImageBlit& blit) {
+  if (!cr_ || !image || IsRectEmpty(blit.dest) || blit.fade == 0) return;
+  const int iw = cairo_image_surface_get_width(image);
+  const int ih = cairo_image_surface_get_height(image);
+  RECT src = blit.source;
+  if (IsRectEmpty(src)) src = RECT{0, 0, iw, ih};
+  // A source beyond the picture is cut at its edges.
+  if (!IntersectRect(&src, src, RECT{0, 0, iw, ih})) return;
+  const RECT& dst = blit.dest;
+  RECT c = blit.corner;
+  c.left = std::clamp<LONG>(c.left, 0, RectW(src));
+  c.right = std::clamp<LONG>(c.right, 0, RectW(src) - c.left);
+  c.top = std::clamp<LONG>(c.top, 0, RectH(src));
+  c.bottom = std::clamp<LONG>(c.bottom, 0, RectH(src) - c.top);
+  if (c.left == 0 && c.top == 0 && c.right == 0 && c.bottom == 0) {
+    if (!blit.hole) DrawSubImage(image, src, dst, blit.xtiled, blit.ytiled, blit);
+    return;
+  }
+  // Nine-slice: corners keep their size (shrunk when the target is smaller).
+  LONG dl = c.left, dr = c.right, dt = c.top, db = c.bottom;
+  if (dl + dr > RectW(dst)) {
+    const double k = static_cast<double>(RectW(dst)) / (dl + dr);
+    dl = static_cast<LONG>(dl * k);
+    dr = RectW(dst) - dl;
+  }
+  if (dt + db > RectH(dst)) {
+    const double k = static_cast<double>(RectH(dst)) / (dt + db);
+    dt = static_cast<LONG>(dt * k);
+    db = RectH(dst) - dt;
+  }
+  const LONG sx[4] = {src.left, src.left + c.left, src.right - c.right, src.right};
+  const LONG sy[4] = {src.top, src.top + c.top, src.bottom - c.bottom, src.bottom};
+  const LONG dx[4] = {dst.left, dst.left + dl, dst.right - dr, dst.right};
+  const LONG dy[4] = {dst.top, dst.top + dt, dst.bottom - db, dst.bottom};
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 3; ++col) {
+      if (blit.hole && row == 1 && col == 1) continue;
+      const RECT s{sx[col], sy[row], sx[col + 1], sy[row + 1]};
+      const RECT d{dx[col], dy[row], dx[col + 1], dy[row + 1]};
+      DrawSubImage(image, s, d, blit.xtiled && col == 1, blit.ytiled && row == 1, blit);
+    }
+  }
+}
+
+void CCanvas::BitBlt(int x, int y, const CCanvas& src) {
+  if (!cr_ || !src.surface_) return;
+  cairo_surface_flush(src.surface_);
+  cairo_save(cr_);
+  cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr_, src.surface_, x, y);
+  cairo_rectangle(cr_, x, y, src.width_, src.height_);
+  cairo_fill(cr_);
+  cairo_restore(cr_);
+}
+
+void CCanvas::DrawText(RECT& rc, const CDuiString& text, DWORD argb, const TFontInfo* font, UINT format, bool markup) {
+  if (!cr_) return;
+  qova::dui::DrawLayoutText(cr_, rc, text, argb, font, format, markup);
+}
+
+SIZE CCanvas::MeasureText(const CDuiString& text, const TFontInfo* font, UINT format, int maxWidth, bool markup) {
+  return qova::dui::MeasureLayoutText(cr_, text, font, format, maxWidth, markup);
+}
+
+void CCanvas::SetPixel(int x, int y, DWORD argb) {
+  if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  if (cairo_surface_get_type(surface_) != CAIRO_SURFACE_TYPE_IMAGE) {
+    FillRect(RECT{x, y, x + 1, y + 1}, argb);
+    return;
+  }
+  cairo_surface_flush(surface_);
+  unsigned char* data = cairo_image_surface_get_data(surface_);
+  const int stride = cairo_image_surface_get_stride(surface_);
+  const unsigned a = ArgbA(argb);
+  auto pm = [a](unsigned v) { return (v * a + 127) / 255; };
+  const std::uint32_t px = (a << 24) | (pm(ArgbR(argb)) << 16) | (pm(ArgbG(argb)) << 8) | pm(ArgbB(argb));
+  *reinterpret_cast<std::uint32_t*>(data + y * stride + x * 4) = px;
+  cairo_surface_mark_dirty_rectangle(surface_, x, y, 1, 1);
+}
+
+DWORD CCanvas::GetPixel(int x, int y) const {
+  if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_ || cairo_surface_get_type(surface_) != CAIRO_SURFACE_TYPE_IMAGE)
+    return 0;
+  cairo_surface_flush(surface_);
+  const unsigned char* data = cairo_image_surface_get_data(surface_);
+  const int stride = cairo_image_surface_get_stride(surface_);
+  const std::uint32_t px = *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4);
+  const unsigned a = px >> 24;
+  if (a == 0) return 0;
+  auto un = [a](unsigned v) { return std::min(255u, (v * 255 + a / 2) / a); };
+  return (a << 24) | (un((px >> 16) & 0xFF) << 16) | (un((px >> 8) & 0xFF) << 8) | un(px & 0xFF);
+}
+
+bool CCanvas::WritePng(const std::string& path) const {
+  if (!surface_) return false;
+  cairo_surface_flush(surface_);
+  const std::string tmp = path + ".tmp";
+  if (cairo_surface_write_to_png(surface_, tmp.c_str()) != CAIRO_STATUS_SUCCESS) {
+    std::remove(tmp.c_str());
+    return false;
+  }
+  std::error_code ec;
+  std::filesystem::rename(tmp, path, ec);
+  if (ec) {
+    std::remove(tmp.c_str());
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,120 @@
+#pragma once
+// The device-context stand-in that every DoPaint draws on: a cairo context
+// over an ARGB32 surface (a window's back buffer, an offscreen picture, or a
+// memory canvas of its own). Colours are 0xAARRGGBB and honour their alpha;
+// CRenderEngine adds the toolkit's conventions on top (opaque pens, no fill
+// for alpha 0). Coordinates are pixels; RECT right/bottom are exclusive.
+#include <cairo.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/dui/UIString.h"
+#include "platform/dui/render/RenderTypes.h"
+
+struct TImageInfo;
+struct TFontInfo;
+
+class CCanvas;
+using HDC = CCanvas*;
+
+// Where an image lands: a nine-slice of `source` into `dest`, with optional
+// tiling, a hole (no centre), fade and tint.
+struct ImageBlit {
+  RECT dest{};
+  RECT source{};    // empty: the whole image
+  RECT corner{};    // left, top, right, bottom insets of the nine-slice
+  BYTE fade = 255;  // 255 opaque
+  bool hole = false;
+  bool xtiled = false;
+  bool ytiled = false;
+  // Tint: the image's alpha becomes a mask for `tintColor` at `tintValue`/255.
+  bool tint = false;
+  DWORD tintColor = 0;
+  int tintValue = 255;
+};
+
+class CCanvas {
+ public:
+  // A memory canvas of its own, transparent black.
+  CCanvas(int width, int height);
+  // Draws on an existing image surface; takes a reference of its own.
+  explicit CCanvas(cairo_surface_t* target);
+  ~CCanvas();
+  CCanvas(const CCanvas&) = delete;
+  CCanvas& operator=(const CCanvas&) = delete;
+
+  bool IsValid() const { return cr_ != nullptr; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  cairo_t* Context() const { return cr_; }
+  cairo_surface_t* Surface() const { return surface_; }
+
+  // Clipping. PushClip intersects with the current clip; PopClip restores.
+  void PushClip(const RECT& rc);
+  void PushRoundClip(const RECT& rc, int width, int height);
+  void PopClip();
+  RECT GetClipBox() const;
+  // RAII form for a paint step.
+  class ClipScope {
+   public:
+    ClipScope(CCanvas& c, const RECT& rc) : c_(c) { c_.PushClip(rc); }
+    ~ClipScope() { c_.PopClip(); }
+    ClipScope(const ClipScope&) = delete;
+    ClipScope& operator=(const ClipScope&) = delete;
+
+   private:
+    CCanvas& c_;
+  };
+
+  void SetAntiAlias(bool on);
+  bool GetAntiAlias() const { return antialias_; }
+
+  // Fills and shapes.
+  void Clear(DWORD argb);  // replaces every pixel in the clip, alpha included
+  void FillRect(const RECT& rc, DWORD argb);
+  void FillGradient(const RECT& rc, DWORD first, DWORD second, bool vertical);
+  // Borders are drawn inside rc, `size` pixels wide.
+  void DrawRect(const RECT& rc, int size, DWORD argb, int style = PS_SOLID);
+  void DrawRoundRect(const RECT& rc, int width, int height, int size, DWORD argb, int style = PS_SOLID);
+  void FillRoundRect(const RECT& rc, int width, int height, DWORD argb);
+  void DrawLine(int x1, int y1, int x2, int y2, int size, DWORD argb, int style = PS_SOLID);
+  void FillEllipse(const RECT& rc, DWORD argb);
+  void DrawEllipse(const RECT& rc, int size, DWORD argb);
+  // Angles in degrees, clockwise from the positive x axis (screen y grows down).
+  void FillPie(const RECT& rc, double startDeg, double sweepDeg, DWORD argb);
+  void DrawPie(const RECT& rc, double startDeg, double sweepDeg, int size, DWORD argb);
+  void DrawArc(const RECT& rc, double startDeg, double sweepDeg, int size, DWORD argb);
+  void FillPolygon(const std::vector<POINT>& pts, DWORD argb);
+
+  // Images.
+  void DrawImage(const TImageInfo& image, const ImageBlit& blit);
+  void DrawSurface(cairo_surface_t* image, const ImageBlit& blit);
+  // Copies another canvas 1:1 (a memory surface's flush).
+  void BitBlt(int x, int y, const CCanvas& src);
+
+  // Text through pango. `markup` takes the toolkit's simple tags ({b}, {i},
+  // {u}, {s}, {c #RRGGBB}, {f n}, {n}); fonts by TFontInfo (null: default).
+  // With DT_CALCRECT nothing is drawn and rc becomes the text's extent.
+  void DrawText(RECT& rc, const CDuiString& text, DWORD argb, const TFontInfo* font, UINT format, bool markup = false);
+  SIZE MeasureText(const CDuiString& text, const TFontInfo* font, UINT format, int maxWidth = -1, bool markup = false);
+
+  // Pixels (non-premultiplied ARGB).
+  void SetPixel(int x, int y, DWORD argb);
+  DWORD GetPixel(int x, int y) const;
+
+  // Writes the canvas as a PNG file (via a temp file and rename).
+  bool WritePng(const std::string& path) const;
+
+ private:
+  void SetSource(DWORD argb);
+  void ApplyPen(int size, int style);
+  void DrawSubImage(cairo_surface_t* image, const RECT& src, const RECT& dst, bool xtiled, bool ytiled, const ImageBlit& blit);
+
+  cairo_surface_t* surface_ = nullptr;
+  cairo_t* cr_ = nullptr;
+  int width_ = 0;
+  int height_ = 0;
+  bool antialias_ = true;
+  int clipDepth_ = 0;
+};

@@ -1,0 +1,41 @@
+#pragma once
+// The toolkit's image-description strings:
+//   "common/btn.png"  or  "file='common/btn.png' source='0,0,20,20'
+//   dest='2,2,22,22' corner='4,4,4,4' mask='#FFFF00FF' fade='128' hole='true'
+//   xtiled='true' ytiled='true' hsl='true' restype='PNG'"
+// ("res" is a synonym of "file"). Unknown keys are ignored.
+#include "platform/dui/UIString.h"
+#include "platform/dui/render/RenderTypes.h"
+
+struct TImageInfo;
+
+struct TDrawInfo {
+  TDrawInfo() = default;
+  TDrawInfo(LPCTSTR image, LPCTSTR modify = nullptr) { Parse(image, modify); }  // NOLINT
+  // Parses `image`, then applies `modify` on top of it.
+  void Parse(LPCTSTR image, LPCTSTR modify = nullptr);
+  void Clear() { *this = TDrawInfo(); }
+
+  CDuiString sDrawString;
+  CDuiString sDrawModify;
+  CDuiString sImageName;
+  CDuiString sResType;
+  RECT rcDest{};     // relative to the item; meaningful when bDest
+  RECT rcSource{};   // empty: the whole picture
+  RECT rcCorner{};
+  DWORD dwMask = 0;  // colour key, 0 none
+  BYTE uFade = 255;
+  bool bDest = false;
+  bool bHole = false;
+  bool bTiledX = false;
+  bool bTiledY = false;
+  bool bHSL = false;
+  const TImageInfo* pImageInfo = nullptr;  // filled by the first draw
+};
+
+namespace qova::dui {
+// "l,t,r,b" (blanks allowed); false when it has not four numbers.
+bool ParseRect(const CDuiString& text, RECT* out);
+// "#AARRGGBB", "#RRGGBB" or "0x..."; 6 digits give an opaque colour.
+bool ParseColor(const CDuiString& text, DWORD* out);
+}  // namespace qova::dui

@@ -1,0 +1,525 @@
+// Drawing on the canvas and through CRenderEngine, checked pixel by pixel at
+// chosen points.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <jpeglib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/dui/render/Canvas.h"
+#include "platform/dui/render/DrawInfo.h"
+#include "platform/dui/render/Font.h"
+#include "platform/dui/render/Image.h"
+#include "platform/dui/render/RenderEngine.h"
+#include "platform/dui/render/Text.h"
+#include "support/ScratchDir.h"
+
+namespace {
+
+using qova::test::ScratchDir;
+
+constexpr DWORD kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF, kBlack = 0xFF000000;
+
+// Channels may differ by a rounding step after premultiplication.
+::testing::AssertionResult Near(DWORD got, DWORD want, int tol = 3) {
+  for (int s = 0; s < 32; s += 8) {
+    const int a = (got >> s) & 0xFF, b = (want >> s) & 0xFF;
+    if (std::abs(a - b) > tol) {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "got %08X want %08X", got, want);
+      return ::testing::AssertionFailure() << buf;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Writes a PNG of w x h where pixel (x, y) is f(x, y).
+template <class F>
+std::string WritePattern(const ScratchDir& dir, const std::string& name, int w, int h, F f) {
+  CCanvas c(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) c.SetPixel(x, y, f(x, y));
+  const std::string path = dir / name;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  EXPECT_TRUE(c.WritePng(path));
+  return path;
+}
+
+std::string Le(std::uint32_t v, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+  return s;
+}
+
+// A 24-bit bottom-up BMP.
+std::string Bmp24(int w, int h, DWORD (*f)(int, int)) {
+  const int row = ((w * 3 + 3) / 4) * 4;
+  std::string px;
+  for (int y = h - 1; y >= 0; --y) {
+    std::string r;
+    for (int x = 0; x < w; ++x) {
+      const DWORD c = f(x, y);
+      r += static_cast<char>(ArgbB(c));
+      r += static_cast<char>(ArgbG(c));
+      r += static_cast<char>(ArgbR(c));
+    }
+    r.resize(row, '\0');
+    px += r;
+  }
+  std::string s = "BM" + Le(54 + px.size(), 4) + Le(0, 4) + Le(54, 4);
+  s += Le(40, 4) + Le(w, 4) + Le(h, 4) + Le(1, 2) + Le(24, 2) + Le(0, 4) + Le(px.size(), 4) + Le(2835, 4) + Le(2835, 4) +
+       Le(0, 4) + Le(0, 4);
+  return s + px;
+}
+
+// A w x h baseline JPEG of one colour, made with libjpeg.
+std::string Jpeg(int w, int h, DWORD colour) {
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr jerr;
+  cinfo.err = jpeg_std_error(&jerr);
+  jpeg_create_compress(&cinfo);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &out, &size);
+  cinfo.image_width = w;
+  cinfo.image_height = h;
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 95, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<unsigned char> row(w * 3);
+  for (int x = 0; x < w; ++x) {
+    row[x * 3] = ArgbR(colour);
+    row[x * 3 + 1] = ArgbG(colour);
+    row[x * 3 + 2] = ArgbB(colour);
+  }
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW r[1] = {row.data()};
+    jpeg_write_scanlines(&cinfo, r, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  std::string s(reinterpret_cast<char*>(out), size);
+  free(out);
+  return s;
+}
+
+TEST(Canvas, FillsBordersAndClip) {
+  CCanvas c(40, 30);
+  c.Clear(kWhite);
+  c.FillRect(RECT{0, 0, 10, 10}, kRed);
+  c.DrawRect(RECT{20, 0, 40, 20}, 2, kBlue);
+  {
+    CCanvas::ClipScope clip(c, RECT{0, 20, 5, 30});
+    c.FillRect(RECT{0, 20, 40, 30}, kGreen);  // only the clipped part lands
+  }
+  EXPECT_TRUE(Near(c.GetPixel(0, 0), kRed));
+  EXPECT_TRUE(Near(c.GetPixel(9, 9), kRed));
+  EXPECT_TRUE(Near(c.GetPixel(10, 10), kWhite));
+  // Border: 2 pixels inside the rectangle, the inside left alone.
+  EXPECT_TRUE(Near(c.GetPixel(20, 5), kBlue));
+  EXPECT_TRUE(Near(c.GetPixel(21, 5), kBlue));
+  EXPECT_TRUE(Near(c.GetPixel(39, 19), kBlue));
+  EXPECT_TRUE(Near(c.GetPixel(25, 10), kWhite));
+  EXPECT_TRUE(Near(c.GetPixel(4, 25), kGreen));
+  EXPECT_TRUE(Near(c.GetPixel(6, 25), kWhite));
+  // Half-transparent fills blend.
+  c.FillRect(RECT{0, 0, 10, 10}, 0x800000FF);
+  EXPECT_TRUE(Near(c.GetPixel(5, 5), 0xFF7F0080, 4));
+}
+
+TEST(Canvas, LinesEllipsesPiesAndArcs) {
+  CCanvas c(100, 100);
+  c.Clear(kWhite);
+  c.DrawLine(0, 50, 100, 50, 1, kBlack);
+  EXPECT_TRUE(Near(c.GetPixel(10, 50), kBlack));
+  EXPECT_TRUE(Near(c.GetPixel(10, 49), kWhite));
+  EXPECT_TRUE(Near(c.GetPixel(10, 51), kWhite));
+
+  CCanvas e(100, 100);
+  e.Clear(kWhite);
+  e.FillEllipse(RECT{0, 0, 100, 100}, kRed);
+  EXPECT_TRUE(Near(e.GetPixel(50, 50), kRed));
+  EXPECT_TRUE(Near(e.GetPixel(2, 2), kWhite));  // corner outside the circle
+  // Anti-aliased edge: a pixel on the rim is a blend.
+  const DWORD rim = e.GetPixel(50, 0);
+  EXPECT_NE(rim, kWhite);
+
+  // Pie from 90 degrees sweeping 90 (clockwise on screen): the lower-left quarter.
+  CCanvas p(100, 100);
+  p.Clear(kWhite);
+  p.FillPie(RECT{0, 0, 100, 100}, 90, 90, kBlue);
+  EXPECT_TRUE(Near(p.GetPixel(30, 70), kBlue));
+  EXPECT_TRUE(Near(p.GetPixel(70, 70), kWhite));
+  EXPECT_TRUE(Near(p.GetPixel(30, 30), kWhite));
+  // A 216-degree sweep from 90 covers the left half and the upper right part.
+  p.Clear(kWhite);
+  p.FillPie(RECT{0, 0, 100, 100}, 90, 216, kBlue);
+  EXPECT_TRUE(Near(p.GetPixel(20, 50), kBlue));
+  EXPECT_TRUE(Near(p.GetPixel(55, 20), kBlue));
+  EXPECT_TRUE(Near(p.GetPixel(80, 60), kWhite));
+
+  // Ring: arc of width 10 around the edge, centre untouched.
+  CCanvas a(100, 100);
+  a.Clear(kWhite);
+  a.DrawArc(RECT{0, 0, 100, 100}, 0, 360, 10, kGreen);
+  EXPECT_TRUE(Near(a.GetPixel(50, 4), kGreen));
+  EXPECT_TRUE(Near(a.GetPixel(50, 50), kWhite));
+  EXPECT_TRUE(Near(a.GetPixel(50, 20), kWhite));
+}
+
+TEST(Canvas, AntiAliasCanBeSwitchedOff) {
+  CCanvas c(50, 50);
+  c.Clear(kWhite);
+  c.SetAntiAlias(false);
+  c.FillEllipse(RECT{0, 0, 50, 50}, kBlack);
+  for (int x = 0; x < 50; ++x) {
+    const DWORD px = c.GetPixel(x, 10);
+    EXPECT_TRUE(px == kWhite || px == kBlack) << x;
+  }
+}
+
+TEST(Canvas, PixelsRoundTripAndPngFile) {
+  ScratchDir dir;
+  CCanvas c(8, 4);
+  c.SetPixel(3, 2, 0xFF123456);
+  c.SetPixel(100, 100, kRed);  // outside: ignored
+  EXPECT_EQ(c.GetPixel(3, 2), 0xFF123456u);
+  EXPECT_EQ(c.GetPixel(0, 0), 0u);
+  ASSERT_TRUE(c.WritePng(dir / "shot.png"));
+  std::string err;
+  auto img = qova::dui::LoadImageFile(dir / "shot.png", 0, &err);
+  ASSERT_TRUE(img) << err;
+  EXPECT_EQ(img->nX, 8);
+  EXPECT_EQ(img->nY, 4);
+  CCanvas back(8, 4);
+  ImageBlit b;
+  b.dest = RECT{0, 0, 8, 4};
+  back.DrawImage(*img, b);
+  EXPECT_EQ(back.GetPixel(3, 2), 0xFF123456u);
+}
+
+TEST(DrawInfo, ParsesDescriptions) {
+  struct Case {
+    const wchar_t* text;
+    const wchar_t* name;
+    RECT source, dest, corner;
+    bool hasDest;
+    DWORD mask;
+    int fade;
+    bool hole, xt, yt;
+  } cases[] = {
+      {L"common/btn.png", L"common/btn.png", {}, {}, {}, false, 0, 255, false, false, false},
+      {L"file='a.png' source='0,0,20,10' corner='2,3,4,5'", L"a.png", {0, 0, 20, 10}, {}, {2, 3, 4, 5}, false, 0, 255, false,
+       false, false},
+      {L"res='b.png' dest='1,2,11,12' mask='#FFFF00FF' fade='128'", L"b.png", {}, {1, 2, 11, 12}, {}, true, 0xFFFF00FF, 128,
+       false, false, false},
+      {L"file='dir/my pic.png' hole='true' xtiled='true' ytiled='false'", L"dir/my pic.png", {}, {}, {}, false, 0, 255, true,
+       true, false},
+      {L"file='c.png' mask='#00FF00' fade='999' source='1,2'", L"c.png", {}, {}, {}, false, 0xFF00FF00, 255, false, false,
+       false},
+  };
+  for (const auto& c : cases) {
+    TDrawInfo d(c.text);
+    EXPECT_EQ(d.sImageName, c.name) << CDuiString(c.text).ToUtf8();
+    EXPECT_TRUE(d.rcSource == c.source) << CDuiString(c.text).ToUtf8();
+    EXPECT_EQ(d.bDest, c.hasDest);
+    if (c.hasDest) {
+      EXPECT_TRUE(d.rcDest == c.dest);
+    }
+    EXPECT_TRUE(d.rcCorner == c.corner);
+    EXPECT_EQ(d.dwMask, c.mask);
+    EXPECT_EQ(d.uFade, c.fade);
+    EXPECT_EQ(d.bHole, c.hole);
+    EXPECT_EQ(d.bTiledX, c.xt);
+    EXPECT_EQ(d.bTiledY, c.yt);
+  }
+  // The modifier overrides the base description.
+  TDrawInfo m(L"file='a.png' fade='10'", L"fade='200' source='0,0,5,5'");
+  EXPECT_EQ(m.sImageName, L"a.png");
+  EXPECT_EQ(m.uFade, 200);
+  EXPECT_TRUE(m.rcSource == (RECT{0, 0, 5, 5}));
+  // Broken strings give what they can and never run past their end.
+  TDrawInfo broken(L"file='unterminated");
+  EXPECT_TRUE(broken.sImageName.IsEmpty());
+}
+
+class ImageFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    res_.images.SetResourcePath(dir_.path());
+    qova::dui::SetResourcesHook([this](CPaintManagerUI*) { return &res_; });
+    // Four 10x10 quadrants: red, green / blue, white.
+    WritePattern(dir_, "quad.png", 20, 20, [](int x, int y) {
+      if (y < 10) return x < 10 ? kRed : kGreen;
+      return x < 10 ? kBlue : kWhite;
+    });
+    // A 9x9 frame for nine-slice: 3-pixel red corners, blue edges, green centre.
+    WritePattern(dir_, "nine.png", 9, 9, [](int x, int y) {
+      const bool ex = x < 3 || x >= 6, ey = y < 3 || y >= 6;
+      if (ex && ey) return kRed;
+      if (ex || ey) return kBlue;
+      return kGreen;
+    });
+  }
+  void TearDown() override { qova::dui::SetResourcesHook(nullptr); }
+
+  ScratchDir dir_;
+  qova::dui::RenderResources res_;
+};
+
+TEST_F(ImageFiles, SourceDestAndScaling) {
+  CCanvas c(40, 40);
+  c.Clear(kBlack);
+  const RECT item{0, 0, 40, 40};
+  // Source: the green quadrant, stretched over the whole item.
+  ASSERT_TRUE(CRenderEngine::DrawImageString(&c, nullptr, item, item, L"file='quad.png' source='10,0,20,10'"));
+  EXPECT_TRUE(Near(c.GetPixel(1, 1), kGreen));
+  EXPECT_TRUE(Near(c.GetPixel(38, 38), kGreen));
+  // Dest is relative to the item and cut at its right/bottom edge.
+  c.Clear(kBlack);
+  const RECT item2{10, 10, 30, 30};
+  ASSERT_TRUE(CRenderEngine::DrawImageString(&c, nullptr, item2, item, L"file='quad.png' dest='5,5,40,40'"));
+  EXPECT_TRUE(Near(c.GetPixel(14, 14), kBlack));  // before dest
+  EXPECT_TRUE(Near(c.GetPixel(16, 16), kRed));
+  EXPECT_TRUE(Near(c.GetPixel(31, 31), kBlack));  // item edge cuts
+  // Nothing drawn outside the paint rectangle.
+  c.Clear(kBlack);
+  ASSERT_TRUE(CRenderEngine::DrawImageString(&c, nullptr, item, RECT{0, 0, 20, 40}, L"quad.png"));
+  EXPECT_TRUE(Near(c.GetPixel(5, 5), kRed));
+  EXPECT_TRUE(Near(c.GetPixel(30, 5), kBlack));
+  // A missing picture reports failure.
+  EXPECT_FALSE(CRenderEngine::DrawImageString(&c, nullptr, item, item, L"nothere.png"));
+}
+
+TEST_F(ImageFiles, NineSliceKeepsCornersAndHoleSkipsCentre) {
+  CCanvas c(60, 30);
+  c.Clear(kBlack);
+  const RECT item{0, 0, 60, 30};
+  ASSERT_TRUE(CRenderEngine::DrawImageString(&c, nullptr, item, item, L"file='nine.png' corner='3,3,3,3'"));
+  EXPECT_TRUE(Near(c.GetPixel(1, 1), kRed));
+  EXPECT_TRUE(Near(c.GetPixel(58, 28), kRed));
+  EXPECT_TRUE(Near(c.GetPixel(4, 1), kBlue));  // stretched top edge, corners unscaled
+  EXPECT_TRUE(Near(c.GetPixel(1, 15), kBlue));
+  EXPECT_TRUE(Near(c.GetPixel(30, 15), kGreen));
+  c.Clear(kBlack);
+  ASSERT_TRUE(CRenderEngine::DrawImageString(&c, nullptr, item, item, L"file='nine.png' corner='3,3,3,3' hole='true'"));
+  EXPECT_TRUE(Near(c.GetPixel(30, 15), kBlack));
+  EXPECT_TRUE(Near(c.GetPixel(30, 1), kBlue));
+}
+
+TEST_F(ImageFiles, TilingFadeMaskAndTint) {
+  CCanvas c(40, 20);
+  c.Clear(kBlack);
+  // Tiled: the 20-pixel picture repeats at its own size.
+  ASSERT_TRUE(CRenderEngine::DrawImageString(&c, nullptr, RECT{0, 0, 40, 20}, RECT{0, 0, 40, 20},
+                                             L"file='quad.png' xtiled='true' ytiled='true'"));
+  EXPECT_TRUE(Near(c.GetPixel(25, 5), kRed));
+  EXPECT_TRUE(Near(c.GetPixel(35, 15), kWhite));
+  // Fade 128 over black: half red.
+  c.Clear(kBlack);
+  ASSERT_TRUE(CRenderEngine::DrawImageString(&c, nullptr, RECT{0, 0, 20, 20}, RECT{0, 0, 40, 20}, L"file='quad.png' fade='128'"));
+  EXPECT_TRUE(Near(c.GetPixel(5, 5), 0xFF800000, 3));
+  // Colour key: red pixels become transparent.
+  c.Clear(kBlack);
+  ASSERT_TRUE(
+      CRenderEngine::DrawImageString(&c, nullptr, RECT{0, 0, 20, 20}, RECT{0, 0, 40, 20}, L"file='quad.png' mask='#FFFF0000'"));
+  EXPECT_TRUE(Near(c.GetPixel(5, 5), kBlack));
+  EXPECT_TRUE(Near(c.GetPixel(15, 5), kGreen));
+  // Tint: the picture's shape in the LED colour at the given brightness.
+  c.Clear(kBlack);
+  ASSERT_TRUE(CRenderEngine::DrawImageString(&c, nullptr, RECT{0, 0, 20, 20}, RECT{0, 0, 40, 20}, L"quad.png", nullptr, nullptr,
+                                             0x0000FF, 255, true));
+  EXPECT_TRUE(Near(c.GetPixel(5, 5), kBlue));
+  EXPECT_TRUE(Near(c.GetPixel(15, 15), kBlue));
+  c.Clear(kBlack);
+  ASSERT_TRUE(CRenderEngine::DrawImageString(&c, nullptr, RECT{0, 0, 20, 20}, RECT{0, 0, 40, 20}, L"quad.png", nullptr, nullptr,
+                                             0x00FF00, 128, true));
+  EXPECT_TRUE(Near(c.GetPixel(5, 5), 0xFF008000, 3));
+  // Plain drawing with the three trailing arguments zero is untinted.
+  ASSERT_TRUE(CRenderEngine::DrawImageString(&c, nullptr, RECT{0, 0, 20, 20}, RECT{0, 0, 40, 20}, L"quad.png", nullptr, nullptr,
+                                             0, 0, false));
+  EXPECT_TRUE(Near(c.GetPixel(5, 5), kRed));
+}
+
+TEST(ImageDecode, BmpJpegAndBadData) {
+  ScratchDir dir;
+  const std::string bmp = Bmp24(3, 2, [](int x, int y) -> DWORD { return y == 0 ? (x == 0 ? kRed : kGreen) : kBlue; });
+  std::string err;
+  auto img = qova::dui::DecodeImage(reinterpret_cast<const unsigned char*>(bmp.data()), bmp.size(), 0, &err);
+  ASSERT_TRUE(img) << err;
+  EXPECT_EQ(img->nX, 3);
+  EXPECT_EQ(img->nY, 2);
+  EXPECT_FALSE(img->bAlpha);
+  CCanvas c(3, 2);
+  ImageBlit b;
+  b.dest = RECT{0, 0, 3, 2};
+  c.DrawImage(*img, b);
+  EXPECT_EQ(c.GetPixel(0, 0), kRed);
+  EXPECT_EQ(c.GetPixel(1, 0), kGreen);
+  EXPECT_EQ(c.GetPixel(2, 1), kBlue);
+
+  const std::string jpg = Jpeg(16, 8, 0xFF2080C0);
+  auto j = qova::dui::DecodeImage(reinterpret_cast<const unsigned char*>(jpg.data()), jpg.size(), 0, &err);
+  ASSERT_TRUE(j) << err;
+  EXPECT_EQ(j->nX, 16);
+  EXPECT_EQ(j->nY, 8);
+  CCanvas cj(16, 8);
+  b.dest = RECT{0, 0, 16, 8};
+  cj.DrawImage(*j, b);
+  EXPECT_TRUE(Near(cj.GetPixel(8, 4), 0xFF2080C0, 6));
+  // A truncated JPEG fails cleanly.
+  const std::string half = jpg.substr(0, 40);
+  EXPECT_FALSE(qova::dui::DecodeImage(reinterpret_cast<const unsigned char*>(half.data()), half.size(), 0, &err));
+
+  // Foreign and truncated data fail cleanly, with a reason.
+  const std::string junk[] = {std::string("BM\x10\x00", 4), std::string("\xFF\xD8\xFF\xE0garbage", 11),
+                              std::string("\x89PNG\r\n\x1A\n", 8) + std::string(20, '\0'), std::string("GIF89a")};
+  for (const auto& j : junk) {
+    EXPECT_FALSE(qova::dui::DecodeImage(reinterpret_cast<const unsigned char*>(j.data()), j.size(), 0, &err));
+    EXPECT_FALSE(err.empty());
+  }
+  // A BMP whose header claims more pixels than the file holds.
+  std::string cut = bmp.substr(0, bmp.size() - 4);
+  EXPECT_FALSE(qova::dui::DecodeImage(reinterpret_cast<const unsigned char*>(cut.data()), cut.size(), 0, &err));
+}
+
+TEST(ImageCache, ResolvesOncePerNameAndForgetsMissing) {
+  ScratchDir dir;
+  WritePattern(dir, "skin/a.png", 2, 2, [](int, int) { return kRed; });
+  qova::dui::ImageCache cache;
+  cache.SetResourcePath(dir / "skin");
+  const TImageInfo* a = cache.Get(L"a.png");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(cache.Get(L"a.png"), a);
+  EXPECT_NE(cache.Get(L"a.png", 0xFFFF0000), a);  // another colour key is another entry
+  EXPECT_EQ(cache.Get(L"missing.png"), nullptr);
+  EXPECT_EQ(cache.Get(L"..\\skin\\a.png") != nullptr, true);  // backslashes normalised
+  EXPECT_EQ(cache.Get(CDuiString::FromUtf8(dir / "skin/a.png")) != nullptr, true);
+}
+
+TEST(Fonts, PrivateFontFileAndFallback) {
+  // The runtime folder's Font/ holds the program's five files (links to the
+  // installed faces); adding one must work and a missing one must not.
+  const std::string font = std::string(QOVA_RUNTIME_DIR) + "/Font/Skirmo-Regular.otf";
+  std::error_code ec;
+  if (std::filesystem::exists(font, ec)) {
+    EXPECT_TRUE(qova::dui::AddPrivateFontFile(font));
+    EXPECT_TRUE(qova::dui::AddPrivateFontFile(font));  // twice is harmless
+  }
+  EXPECT_FALSE(qova::dui::AddPrivateFontFile("/nonexistent/font.ttf"));
+  // A face that does not exist still gives a usable font (the system's).
+  auto f = qova::dui::CreateFont(L"No Such Face", 16, true, false, false);
+  ASSERT_TRUE(f);
+  EXPECT_GT(f->tmHeight, 10);
+  SIZE s = qova::dui::MeasureLayoutText(nullptr, L"Hello", f.get(), DT_SINGLELINE, -1, false);
+  EXPECT_GT(s.cx, 20);
+  EXPECT_GT(s.cy, 10);
+}
+
+// Bounding box of pixels that differ from `bg`.
+RECT InkBox(const CCanvas& c, DWORD bg) {
+  RECT r{c.Width(), c.Height(), 0, 0};
+  for (int y = 0; y < c.Height(); ++y)
+    for (int x = 0; x < c.Width(); ++x)
+      if (c.GetPixel(x, y) != bg) {
+        r.left = std::min<LONG>(r.left, x);
+        r.top = std::min<LONG>(r.top, y);
+        r.right = std::max<LONG>(r.right, x + 1);
+        r.bottom = std::max<LONG>(r.bottom, y + 1);
+      }
+  return r;
+}
+
+TEST(Text, AlignmentEllipsisAndLines) {
+  auto font = qova::dui::CreateFont(L"", 16, false, false, false);
+  struct Case {
+    UINT fmt;
+    bool left, centre, right;  // where the ink must sit horizontally
+  } cases[] = {
+      {DT_SINGLELINE | DT_LEFT | DT_VCENTER, true, false, false},
+      {DT_SINGLELINE | DT_CENTER | DT_VCENTER, false, true, false},
+      {DT_SINGLELINE | DT_RIGHT | DT_VCENTER, false, false, true},
+  };
+  for (const auto& k : cases) {
+    CCanvas c(200, 40);
+    c.Clear(kWhite);
+    RECT rc{0, 0, 200, 40};
+    c.DrawText(rc, L"Abc", kBlack, font.get(), k.fmt);
+    const RECT ink = InkBox(c, kWhite);
+    ASSERT_FALSE(IsRectEmpty(ink)) << k.fmt;
+    if (k.left) {
+      EXPECT_LT(ink.left, 10);
+    }
+    if (k.right) {
+      EXPECT_GT(ink.right, 190);
+    }
+    if (k.centre) {
+      EXPECT_NEAR((ink.left + ink.right) / 2, 100, 8);
+    }
+    EXPECT_NEAR((ink.top + ink.bottom) / 2, 20, 6);  // vertically centred
+  }
+  // End ellipsis keeps a long text inside its rectangle.
+  CCanvas e(60, 20);
+  e.Clear(kWhite);
+  RECT rc{0, 0, 60, 20};
+  e.DrawText(rc, L"A very long text that cannot fit", kBlack, font.get(), DT_SINGLELINE | DT_END_ELLIPSIS);
+  EXPECT_LE(InkBox(e, kWhite).right, 60);
+  // Word break makes more lines, DT_CALCRECT measures without drawing.
+  RECT one{0, 0, 80, 0}, many{0, 0, 80, 0};
+  CCanvas m(10, 10);
+  m.Clear(kWhite);
+  m.DrawText(one, L"word word word word", kBlack, font.get(), DT_SINGLELINE | DT_CALCRECT);
+  m.DrawText(many, L"word word word word", kBlack, font.get(), DT_WORDBREAK | DT_CALCRECT);
+  EXPECT_GT(many.bottom - many.top, 2 * (one.bottom - one.top) - 4);
+  EXPECT_TRUE(IsRectEmpty(InkBox(m, kWhite)));
+}
+
+TEST(Text, MarkupTags) {
+  std::string m;
+  ASSERT_TRUE(qova::dui::ToPangoMarkup(L"a {b}bold{/b} {c #FF0000}red{/c}{n}x<y & z", nullptr, &m));
+  EXPECT_EQ(m, "a <b>bold</b> <span foreground=\"#FF0000\" alpha=\"100%\">red</span>\nx&lt;y &amp; z");
+  ASSERT_TRUE(qova::dui::ToPangoMarkup(L"<u>under</u> {i}it", nullptr, &m));
+  EXPECT_EQ(m, "<u>under</u> <i>it</i>");  // open tags closed at the end
+  EXPECT_FALSE(qova::dui::ToPangoMarkup(L"{b}{i}x{/b}{/i}", nullptr, &m));
+  EXPECT_EQ(qova::dui::StripMarkup(L"{b}Hi{/b} {c #00FF00}there{/c}"), L"Hi there");
+  // Markup text is drawn in the tag's colour.
+  CCanvas c(120, 30);
+  c.Clear(kWhite);
+  RECT rc{0, 0, 120, 30};
+  auto font = qova::dui::CreateFont(L"", 20, true, false, false);
+  c.DrawText(rc, L"{c #FF0000}MMMM{/c}", kBlack, font.get(), DT_SINGLELINE | DT_VCENTER, true);
+  int reddish = 0;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 120; ++x) {
+      const DWORD p = c.GetPixel(x, y);
+      if (ArgbR(p) > 200 && ArgbG(p) < 60 && ArgbB(p) < 60) ++reddish;
+    }
+  EXPECT_GT(reddish, 20);
+}
+
+TEST(RenderEngine, ToolkitColourConventions) {
+  CCanvas c(20, 20);
+  c.Clear(kWhite);
+  CRenderEngine::DrawColor(&c, RECT{0, 0, 20, 20}, 0x00FF0000);  // alpha 0: nothing
+  EXPECT_EQ(c.GetPixel(5, 5), kWhite);
+  CRenderEngine::DrawRect(&c, RECT{0, 0, 20, 20}, 1, 0x000000FF);  // pens ignore alpha
+  EXPECT_TRUE(Near(c.GetPixel(0, 10), kBlue));
+  CRenderEngine::DrawLine(&c, RECT{0, 10, 20, 10}, 1, 0x0000FF00);
+  EXPECT_TRUE(Near(c.GetPixel(10, 10), kGreen));
+  RECT rc{0, 0, 20, 20};
+  CRenderEngine::DrawText(&c, nullptr, rc, L"W", 0x00000000, -1, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+  bool dark = false;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 2; x < 18; ++x) dark |= ArgbR(c.GetPixel(x, y)) < 80;
+  EXPECT_TRUE(dark);
+  SIZE s = CRenderEngine::GetTextSize(nullptr, nullptr, L"Hello", -1, DT_SINGLELINE);
+  EXPECT_GT(s.cx, 0);
+}
+
+}  // namespace
