@@ -151,10 +151,21 @@ Firmware::Firmware(DeviceModel model) : model_(model) {
     commands_.push_back({kWriteShoot, A::kWrite, Area::kShoot});
     sizes_[static_cast<int>(Area::kShoot)] = 4096;
   }
+  Reset();
+}
+
+void Firmware::Reset() {
+  std::lock_guard<std::mutex> lock(mutex_);
   for (int i = 0; i < static_cast<int>(Area::kCount); ++i) {
     // The screen area is large and mostly unused: it grows as it is written.
+    std::vector<std::uint8_t>().swap(memory_[i]);
     if (static_cast<Area>(i) != Area::kBulk) memory_[i].assign(sizes_[i], 0);
   }
+  session_depth_ = 0;
+  light_streaming_ = false;
+  bulk_prepared_ = false;
+  stats_ = {};
+  headset_leds_ = {};
   BuildDefaults();
 }
 

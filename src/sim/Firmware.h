@@ -79,6 +79,8 @@ class Firmware {
   explicit Firmware(DeviceModel model);
 
   DeviceModel Model() const { return model_; }
+  // Back to the memory and state of a new device.
+  void Reset();
 
   // One output report from the program. Returns the 64-byte answer, or an
   // empty answer when the report is not a command report (wrong id or size).
