@@ -1,0 +1,255 @@
+// The tray icon on a private session bus with a stand-in tray host.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <systemd/sd-bus.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/dui/tray/StatusNotifier.h"
+#include "support/ScratchDir.h"
+
+namespace {
+
+using namespace qova::dui;
+using qova::test::ScopedEnv;
+
+// dbus-daemon with the session configuration, ended with the test.
+class PrivateBus {
+ public:
+  PrivateBus() {
+    if (::access("/usr/bin/dbus-daemon", X_OK) != 0) return;
+    int out[2];
+    if (::pipe(out) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(out[1], 1);
+      ::close(out[0]);
+      const int devnull = ::open("/dev/null", O_WRONLY);
+      ::dup2(devnull, 2);
+      ::execl("/usr/bin/dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1",
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    pollfd p{out[0], POLLIN, 0};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline && ::poll(&p, 1, 1000) >= 0) {
+      if (!(p.revents & (POLLIN | POLLHUP))) continue;
+      char c;
+      if (::read(out[0], &c, 1) <= 0 || c == '\n') break;
+      address_ += c;
+    }
+    ::close(out[0]);
+  }
+  ~PrivateBus() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& address() const { return address_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string address_;
+};
+
+// A tray host's watcher on its own thread: records registrations.
+class FakeWatcher {
+ public:
+  explicit FakeWatcher(const std::string& address) {
+    if (sd_bus_new(&bus_) < 0) return;
+    sd_bus_set_address(bus_, address.c_str());
+    sd_bus_set_bus_client(bus_, 1);
+    if (sd_bus_start(bus_) < 0) return;
+    static const sd_bus_vtable vt[] = {
+        SD_BUS_VTABLE_START(0),
+        SD_BUS_METHOD("RegisterStatusNotifierItem", "s", "", Register, SD_BUS_VTABLE_UNPRIVILEGED),
+        SD_BUS_VTABLE_END,
+    };
+    sd_bus_add_object_vtable(bus_, nullptr, "/StatusNotifierWatcher", "org.kde.StatusNotifierWatcher", vt, this);
+    ok_ = sd_bus_request_name(bus_, "org.kde.StatusNotifierWatcher", 0) >= 0;
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        if (sd_bus_process(bus_, nullptr) > 0) continue;
+        sd_bus_wait(bus_, 50'000);
+      }
+    });
+  }
+  ~FakeWatcher() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (bus_) sd_bus_flush_close_unref(bus_);
+  }
+  bool ok() const { return ok_; }
+  std::vector<std::string> items() {
+    std::lock_guard<std::mutex> g(m_);
+    return items_;
+  }
+
+ private:
+  static int Register(sd_bus_message* m, void* self, sd_bus_error*) {
+    const char* name = nullptr;
+    sd_bus_message_read(m, "s", &name);
+    auto* w = static_cast<FakeWatcher*>(self);
+    {
+      std::lock_guard<std::mutex> g(w->m_);
+      w->items_.push_back(name ? name : "");
+    }
+    return sd_bus_reply_method_return(m, "");
+  }
+  sd_bus* bus_ = nullptr;
+  bool ok_ = false;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+  std::mutex m_;
+  std::vector<std::string> items_;
+};
+
+sd_bus* Client(const std::string& address) {
+  sd_bus* b = nullptr;
+  sd_bus_new(&b);
+  sd_bus_set_address(b, address.c_str());
+  sd_bus_set_bus_client(b, 1);
+  if (sd_bus_start(b) < 0) {
+    sd_bus_unref(b);
+    return nullptr;
+  }
+  return b;
+}
+
+// Calls a method on the item while pumping the item's side on this thread.
+void CallAsync(sd_bus* client, StatusNotifierItem& item, const char* method, int x, int y) {
+  sd_bus_message* m = nullptr;
+  sd_bus_message_new_method_call(client, &m, item.BusName().c_str(), "/StatusNotifierItem", "org.kde.StatusNotifierItem", method);
+  sd_bus_message_append(m, "ii", x, y);
+  sd_bus_send(client, m, nullptr);
+  sd_bus_message_unref(m);
+  sd_bus_flush(client);
+}
+
+template <class F>
+bool Pump(StatusNotifierItem& item, sd_bus* client, F done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    pollfd p{item.Fd(), POLLIN, 0};
+    ::poll(&p, 1, 50);
+    item.Process();
+    while (client && sd_bus_process(client, nullptr) > 0) {
+    }
+  }
+  return true;
+}
+
+TEST(TrayIcon, AbsentWithoutBus) {
+  ScopedEnv addr("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+  StatusNotifierItem item;
+  EXPECT_FALSE(item.Create("qova", L"QOVA T318 Pro Device", L"QOVA T318 Pro Device", {}, {}));
+  EXPECT_FALSE(item.IsShown());
+  EXPECT_EQ(item.Fd(), -1);
+  item.Process();  // harmless
+  item.SetToolTip(L"x");
+}
+
+TEST(TrayIcon, RegistersWithHostAndDeliversClicks) {
+  PrivateBus bus;
+  if (bus.address().empty()) GTEST_SKIP() << "dbus-daemon is not installed; the tray icon is not tested";
+  ScopedEnv addr("DBUS_SESSION_BUS_ADDRESS", bus.address());
+
+  // No host yet: published, but not shown.
+  StatusNotifierItem item;
+  std::vector<std::string> clicks;
+  StatusNotifierItem::Callbacks cb;
+  cb.activate = [&](int x, int y) { clicks.push_back("activate " + std::to_string(x) + "," + std::to_string(y)); };
+  cb.contextMenu = [&](int x, int y) { clicks.push_back("menu " + std::to_string(x) + "," + std::to_string(y)); };
+  TrayIconPicture icon{2, 1, {0xFFFF0000u, 0x80FFFFFFu}};
+  ASSERT_TRUE(item.Create("qova-t318", L"QOVA T318 Pro Device", L"QOVA T318 Pro Device", icon, cb));
+  EXPECT_FALSE(item.IsShown());
+
+  // A host starts: the icon registers with it.
+  FakeWatcher watcher(bus.address());
+  ASSERT_TRUE(watcher.ok());
+  ASSERT_TRUE(Pump(item, nullptr, [&] { return item.IsShown(); }));
+  ASSERT_EQ(watcher.items(), std::vector<std::string>{item.BusName()});
+
+  sd_bus* client = Client(bus.address());
+  ASSERT_NE(client, nullptr);
+  CallAsync(client, item, "Activate", 10, 20);
+  CallAsync(client, item, "ContextMenu", 30, 40);
+  ASSERT_TRUE(Pump(item, client, [&] { return clicks.size() == 2; }));
+  EXPECT_EQ(clicks[0], "activate 10,20");
+  EXPECT_EQ(clicks[1], "menu 30,40");
+
+  // The host reads the tool tip and the picture (network-order ARGB).
+  std::vector<std::string> got;  // written by the reader only, read after join
+  std::atomic<bool> read{false};
+  std::thread reader([&] {
+    sd_bus_error err = SD_BUS_ERROR_NULL;
+    sd_bus_message* reply = nullptr;
+    sd_bus* c2 = Client(bus.address());
+    if (sd_bus_get_property(c2, item.BusName().c_str(), "/StatusNotifierItem", "org.kde.StatusNotifierItem", "ToolTip", &err, &reply,
+                            "(sa(iiay)ss)") >= 0) {
+      const char *iconName = nullptr, *title = nullptr, *text = nullptr;
+      sd_bus_message_enter_container(reply, 'r', "sa(iiay)ss");
+      sd_bus_message_read(reply, "s", &iconName);
+      sd_bus_message_skip(reply, "a(iiay)");
+      sd_bus_message_read(reply, "ss", &title, &text);
+      got.push_back(std::string("tip ") + (title ? title : ""));
+    }
+    sd_bus_message_unref(reply);
+    reply = nullptr;
+    if (sd_bus_get_property(c2, item.BusName().c_str(), "/StatusNotifierItem", "org.kde.StatusNotifierItem", "IconPixmap", &err, &reply,
+                            "a(iiay)") >= 0) {
+      int w = 0, h = 0;
+      const void* bytes = nullptr;
+      size_t n = 0;
+      sd_bus_message_enter_container(reply, 'a', "(iiay)");
+      sd_bus_message_enter_container(reply, 'r', "iiay");
+      sd_bus_message_read(reply, "ii", &w, &h);
+      sd_bus_message_read_array(reply, 'y', &bytes, &n);
+      const auto* b = static_cast<const unsigned char*>(bytes);
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "icon %dx%d %zu %02X%02X%02X%02X", w, h, n, b ? b[0] : 0, b ? b[1] : 0, b ? b[2] : 0, b ? b[3] : 0);
+      got.push_back(buf);
+    }
+    sd_bus_message_unref(reply);
+    sd_bus_error_free(&err);
+    sd_bus_flush_close_unref(c2);
+    read = true;
+  });
+  const bool answered = Pump(item, nullptr, [&] { return read.load(); });
+  reader.join();
+  ASSERT_TRUE(answered);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0], "tip QOVA T318 Pro Device");
+  EXPECT_EQ(got[1], "icon 2x1 8 FFFF0000");
+
+  // A click that removes the icon from its own callback is safe.
+  item.Remove();
+  cb.activate = [&](int, int) {};
+  StatusNotifierItem second;
+  bool removed = false;
+  StatusNotifierItem::Callbacks selfRemove;
+  selfRemove.activate = [&](int, int) {
+    second.Remove();
+    removed = true;
+  };
+  ASSERT_TRUE(second.Create("qova-2", L"t", L"t", icon, selfRemove));
+  CallAsync(client, second, "Activate", 1, 1);
+  ASSERT_TRUE(Pump(second, client, [&] { return removed; }));
+  EXPECT_EQ(second.Fd(), -1);
+  sd_bus_flush_close_unref(client);
+}
+
+}  // namespace
