@@ -1,0 +1,353 @@
+#include "platform/hid/HidrawBackend.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/hidraw.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/base/DebugLog.h"
+#include "platform/hid/HidPath.h"
+
+namespace qova::hid {
+namespace {
+
+constexpr std::size_t kMaxSysfsText = 4096;
+
+// RAII for a file descriptor.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Reads at most `limit` bytes of a sysfs file; false when it cannot be read.
+bool ReadSysfsFile(const std::string& path, std::size_t limit, std::string* out) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return false;
+  out->resize(limit);
+  std::size_t have = 0;
+  while (have < limit) {
+    ssize_t n = ::read(fd.get(), out->data() + have, limit - have);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) break;
+    have += static_cast<std::size_t>(n);
+  }
+  out->resize(have);
+  return true;
+}
+
+bool ParseHexText(const std::string& text, unsigned long* out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  unsigned long v = std::strtoul(text.c_str(), &end, 16);
+  if (errno != 0 || end == text.c_str()) return false;
+  *out = v;
+  return true;
+}
+
+// "HID_ID=0003:0000320F:00005055" of a HID device's uevent.
+bool ParseHidId(const std::string& uevent, std::uint16_t* vendor, std::uint16_t* product) {
+  std::size_t at = uevent.find("HID_ID=");
+  if (at == std::string::npos) return false;
+  unsigned bus = 0, v = 0, p = 0;
+  if (std::sscanf(uevent.c_str() + at + 7, "%x:%x:%x", &bus, &v, &p) != 3) return false;
+  *vendor = static_cast<std::uint16_t>(v);
+  *product = static_cast<std::uint16_t>(p);
+  return true;
+}
+
+std::string RealPath(const std::string& path) {
+  char buf[PATH_MAX];
+  if (!::realpath(path.c_str(), buf)) return {};
+  return buf;
+}
+
+std::string Parent(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos || slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+bool IsHidrawName(std::string_view name) {
+  if (name.size() <= 6 || name.substr(0, 6) != "hidraw" || name.size() > 16) return false;
+  return std::all_of(name.begin() + 6, name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+HidStatus StatusFromErrno(int err) {
+  switch (err) {
+    case EACCES:
+    case EPERM: return HidStatus::kPermissionDenied;
+    case ENOENT:
+    case ENXIO: return HidStatus::kNotFound;
+    case ENODEV:
+    case EPIPE:
+    case ESHUTDOWN: return HidStatus::kGone;
+    default: return HidStatus::kIoError;
+  }
+}
+
+// One opened collection of a hidraw node.
+class HidrawHandle : public HidDevice {
+ public:
+  HidrawHandle(std::string path, const HIDD_ATTRIBUTES& attributes,
+               std::shared_ptr<const HidPreparsedData> collection, const HidOpenFlags& flags, int fd,
+               std::size_t read_size)
+      : HidDevice(std::move(path), attributes, std::move(collection), flags), fd_(fd), read_size_(read_size) {}
+
+ protected:
+  HidStatus RawRead(BYTE* buffer, std::size_t capacity, std::size_t* got, std::uint64_t deadline_us,
+                    const HidAbortSignal* abort) override {
+    if (fd_.get() < 0) return HidStatus::kPermissionDenied;
+    // One read returns one report; ask for the node's longest.
+    const std::size_t want = std::min(capacity, read_size_);
+    for (;;) {
+      ssize_t n = ::read(fd_.get(), buffer, want);
+      if (n >= 0) {
+        *got = static_cast<std::size_t>(n);
+        return HidStatus::kOk;
+      }
+      if (errno == EINTR) continue;
+      if (errno != EAGAIN) return errno == EIO ? HidStatus::kGone : StatusFromErrno(errno);
+      short revents = 0;
+      switch (WaitForFd(fd_.get(), POLLIN, abort, deadline_us, &revents)) {
+        case WaitResult::kReady:
+          if (!(revents & POLLIN) && (revents & (POLLHUP | POLLERR | POLLNVAL))) return HidStatus::kGone;
+          break;
+        case WaitResult::kAborted: return HidStatus::kAborted;
+        case WaitResult::kTimeout: return HidStatus::kTimeout;
+        case WaitResult::kError: return HidStatus::kIoError;
+      }
+    }
+  }
+
+  HidStatus RawWrite(const BYTE* report, std::size_t length, std::uint64_t deadline_us,
+                     const HidAbortSignal* abort) override {
+    if (fd_.get() < 0) return HidStatus::kPermissionDenied;
+    std::vector<BYTE> buf = WithReportNumber(report, length);
+    for (;;) {
+      ssize_t n = ::write(fd_.get(), buf.data(), buf.size());
+      if (n >= 0) return static_cast<std::size_t>(n) == buf.size() ? HidStatus::kOk : HidStatus::kIoError;
+      if (errno == EINTR) continue;
+      if (errno != EAGAIN) return errno == EIO ? HidStatus::kGone : StatusFromErrno(errno);
+      short revents = 0;
+      switch (WaitForFd(fd_.get(), POLLOUT, abort, deadline_us, &revents)) {
+        case WaitResult::kReady:
+          if (!(revents & POLLOUT) && (revents & (POLLHUP | POLLERR | POLLNVAL))) return HidStatus::kGone;
+          break;
+        case WaitResult::kAborted: return HidStatus::kAborted;
+        case WaitResult::kTimeout: return HidStatus::kTimeout;
+        case WaitResult::kError: return HidStatus::kIoError;
+      }
+    }
+  }
+
+  HidStatus RawSetOutputReport(const BYTE* report, std::size_t length) override {
+    if (fd_.get() < 0) return HidStatus::kPermissionDenied;
+    std::vector<BYTE> buf = WithReportNumber(report, length);
+    if (::ioctl(fd_.get(), HIDIOCSOUTPUT(buf.size()), buf.data()) >= 0) return HidStatus::kOk;
+    if (errno != ENOTTY && errno != EINVAL) return StatusFromErrno(errno);
+    // Older kernels: the interrupt pipe does the same job.
+    ssize_t n = ::write(fd_.get(), buf.data(), buf.size());
+    if (n < 0) return StatusFromErrno(errno);
+    return static_cast<std::size_t>(n) == buf.size() ? HidStatus::kOk : HidStatus::kIoError;
+  }
+
+  HidStatus RawFlush() override {
+    if (fd_.get() < 0) return HidStatus::kOk;
+    std::vector<BYTE> sink(read_size_ ? read_size_ : 1);
+    for (int i = 0; i < 4096; ++i) {
+      ssize_t n = ::read(fd_.get(), sink.data(), sink.size());
+      if (n > 0) continue;
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno != EAGAIN) return StatusFromErrno(errno);
+      break;
+    }
+    return HidStatus::kOk;
+  }
+
+ private:
+  // hidraw wants the report number first, 0 for unnumbered reports.
+  std::vector<BYTE> WithReportNumber(const BYTE* report, std::size_t length) const {
+    std::vector<BYTE> buf;
+    if (!Collection().UsesReportIds()) buf.push_back(0);
+    buf.insert(buf.end(), report, report + length);
+    return buf;
+  }
+
+  Fd fd_;
+  std::size_t read_size_;
+};
+
+}  // namespace
+
+struct HidrawBackend::Node {
+  std::string name;
+  HIDD_ATTRIBUTES attributes;
+  int interface_number = -1;
+  HidReportDescriptor descriptor;
+};
+
+HidrawBackend::HidrawBackend() : HidrawBackend(Options{}) {}
+
+HidrawBackend::HidrawBackend(Options options) : options_(std::move(options)) {
+  if (!options_.access_node)
+    options_.access_node = [](const std::string& path, int mode) { return ::access(path.c_str(), mode); };
+  if (!options_.open_node)
+    options_.open_node = [](const std::string& path, int flags) { return ::open(path.c_str(), flags); };
+}
+
+bool HidrawBackend::ReadNode(const std::string& name, Node* node) const {
+  const std::string class_dir = options_.sysfs_root + "/class/hidraw/" + name;
+  const std::string hid_dir = RealPath(class_dir + "/device");
+  if (hid_dir.empty()) return false;
+  std::string text;
+  if (!ReadSysfsFile(hid_dir + "/uevent", kMaxSysfsText, &text)) return false;
+  node->name = name;
+  if (!ParseHidId(text, &node->attributes.VendorID, &node->attributes.ProductID)) return false;
+  std::string descriptor;
+  if (!ReadSysfsFile(hid_dir + "/report_descriptor", kMaxDescriptorBytes + 1, &descriptor)) return false;
+  std::string why;
+  if (!node->descriptor.Parse(std::span<const BYTE>(reinterpret_cast<const BYTE*>(descriptor.data()), descriptor.size()),
+                              &why)) {
+    DebugOutputF("hid: %s: report descriptor refused: %s\n", name.c_str(), why.c_str());
+    return false;
+  }
+  // The HID device sits below its USB interface, which sits below the USB device.
+  const std::string usb_interface = Parent(hid_dir);
+  unsigned long v = 0;
+  node->interface_number = -1;
+  if (ReadSysfsFile(usb_interface + "/bInterfaceNumber", 16, &text) && ParseHexText(text, &v) && v <= 0xFF)
+    node->interface_number = static_cast<int>(v);
+  node->attributes.VersionNumber = 0;
+  if (node->interface_number >= 0 && ReadSysfsFile(Parent(usb_interface) + "/bcdDevice", 16, &text) &&
+      ParseHexText(text, &v))
+    node->attributes.VersionNumber = static_cast<std::uint16_t>(v);
+  return true;
+}
+
+void HidrawBackend::NotePermissionDenied(const std::string& name, bool denied) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!denied) {
+    denied_.erase(name);
+    return;
+  }
+  if (denied_.insert(name).second)
+    DebugOutputF("hid: %s/%s is present but not accessible (permission denied); "
+                 "install resources/udev/70-qova-t318.rules\n",
+                 options_.dev_root.c_str(), name.c_str());
+}
+
+HidAccess HidrawBackend::CheckAccess(const std::string& name) {
+  const std::string dev = options_.dev_root + "/" + name;
+  if (options_.access_node(dev, R_OK | W_OK) == 0) {
+    NotePermissionDenied(name, false);
+    return HidAccess::kAvailable;
+  }
+  int err = errno;
+  if (err == EACCES || err == EPERM || err == EROFS) {
+    NotePermissionDenied(name, true);
+    return HidAccess::kPermissionDenied;
+  }
+  return HidAccess::kMissing;
+}
+
+bool HidrawBackend::Enumerate(std::vector<HidInterfaceInfo>* out) {
+  const std::string class_dir = options_.sysfs_root + "/class/hidraw";
+  DIR* dir = ::opendir(class_dir.c_str());
+  if (!dir) return errno == ENOENT;  // no hidraw driver loaded: simply nothing present
+  std::vector<std::pair<long, std::string>> names;
+  while (dirent* e = ::readdir(dir)) {
+    if (IsHidrawName(e->d_name)) names.emplace_back(std::strtol(e->d_name + 6, nullptr, 10), e->d_name);
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());
+  for (const auto& [number, name] : names) {
+    Node node;
+    if (!ReadNode(name, &node)) continue;  // gone meanwhile, or not readable
+    HidAccess access = CheckAccess(name);
+    const auto& cols = node.descriptor.Collections();
+    for (const auto& c : cols) {
+      HidInterfaceInfo info;
+      info.collection = cols.size() > 1 ? c->Number() : 0;
+      info.path = MakeHidPath(node.attributes.VendorID, node.attributes.ProductID, node.interface_number,
+                              info.collection, name);
+      info.node = name;
+      info.vendor_id = node.attributes.VendorID;
+      info.product_id = node.attributes.ProductID;
+      info.version = node.attributes.VersionNumber;
+      info.interface_number = node.interface_number;
+      info.usage_page = c->UsagePage();
+      info.usage = c->Usage();
+      info.access = access;
+      out->push_back(std::move(info));
+    }
+  }
+  return true;
+}
+
+bool HidrawBackend::OwnsPath(std::string_view path) const {
+  HidPathParts parts;
+  return ParseHidPath(path, &parts) && IsHidrawName(parts.node);
+}
+
+HidStatus HidrawBackend::Open(std::string_view path, const HidOpenFlags& flags, std::shared_ptr<HidDevice>* out) {
+  HidPathParts parts;
+  if (!ParseHidPath(path, &parts) || !IsHidrawName(parts.node)) return HidStatus::kInvalidArgument;
+  Node node;
+  if (!ReadNode(parts.node, &node)) return HidStatus::kNotFound;
+  // Node numbers are reused: the path must still name the same interface.
+  if (node.attributes.VendorID != parts.vendor_id || node.attributes.ProductID != parts.product_id ||
+      node.interface_number != parts.interface_number)
+    return HidStatus::kNotFound;
+  const auto& cols = node.descriptor.Collections();
+  std::shared_ptr<const HidPreparsedData> collection;
+  if (cols.size() == 1 && parts.collection == 0) collection = cols[0];
+  else if (cols.size() > 1 && parts.collection >= 1 && parts.collection <= cols.size())
+    collection = cols[parts.collection - 1];
+  else
+    return HidStatus::kNotFound;
+
+  int fd = -1;
+  if (flags.read || flags.write) {
+    int mode = flags.read && flags.write ? O_RDWR : flags.write ? O_WRONLY : O_RDONLY;
+    fd = options_.open_node(options_.dev_root + "/" + parts.node, mode | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+      HidStatus st = StatusFromErrno(errno);
+      if (st == HidStatus::kGone) st = HidStatus::kNotFound;
+      NotePermissionDenied(parts.node, st == HidStatus::kPermissionDenied);
+      return st;
+    }
+    NotePermissionDenied(parts.node, false);
+  }
+  // Opened without access, the handle answers attributes and capabilities only.
+  std::size_t read_size = node.descriptor.MaxInputReportBytes();
+  if (!node.descriptor.UsesReportIds() && read_size > 0) --read_size;
+  *out = std::make_shared<HidrawHandle>(std::string(path), node.attributes, std::move(collection), flags, fd,
+                                        read_size);
+  return HidStatus::kOk;
+}
+
+std::set<std::string> HidrawBackend::PermissionDeniedNodes() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return denied_;
+}
+
+}  // namespace qova::hid
