@@ -2,7 +2,9 @@
 // Shared between the window registry, the queues and the bus; not for the
 // rest of the program.
 #include <atomic>
+#include <algorithm>
 #include <cstdint>
+#include <cwctype>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -30,6 +32,13 @@ struct WindowRecord {
   std::string endpoint_id;  // this window's bus endpoint, when it has one
   std::string remote_id;    // a window of another process: its endpoint
 };
+
+// Window classes and titles compare without regard to case, as on Windows.
+inline bool EqualNoCase(const std::wstring& a, const std::wstring& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
+           return std::towlower(static_cast<wint_t>(x)) == std::towlower(static_cast<wint_t>(y));
+         });
+}
 
 inline HWND ToHwnd(std::uintptr_t id) { return reinterpret_cast<HWND>(id); }
 inline std::uintptr_t FromHwnd(HWND h) { return reinterpret_cast<std::uintptr_t>(h); }

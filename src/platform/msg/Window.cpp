@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cwctype>
 #include <map>
 
 #include "platform/base/DebugLog.h"
@@ -30,12 +29,6 @@ struct Registry {
     return *r;
   }
 };
-
-bool SameText(const std::wstring& a, const std::wstring& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
-           return std::towlower(static_cast<wint_t>(x)) == std::towlower(static_cast<wint_t>(y));
-         });
-}
 
 void RemoveRecord(const std::shared_ptr<WindowRecord>& rec) {
   std::string endpoint;
@@ -251,8 +244,8 @@ HWND FindWindowW(LPCWSTR class_name, LPCWSTR title) {
     std::lock_guard<std::mutex> lock(r.mutex);
     for (auto& [id, rec] : r.windows) {
       if (!rec->remote_id.empty() || rec->parent || rec->destroying) continue;
-      if (!cls.empty() && !SameText(cls, rec->class_name)) continue;
-      if (!ttl.empty() && !SameText(ttl, rec->title)) continue;
+      if (!cls.empty() && !EqualNoCase(cls, rec->class_name)) continue;
+      if (!ttl.empty() && !EqualNoCase(ttl, rec->title)) continue;
       return ToHwnd(id);
     }
   }

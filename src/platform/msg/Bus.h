@@ -1,0 +1,56 @@
+#pragma once
+// The cross-process message bus: how windows of the user's programs reach
+// each other.
+//
+// Each top-level window with a class or title listens on a Unix-domain
+// socket (SOCK_SEQPACKET) in $XDG_RUNTIME_DIR/qova-t318/ (a folder of mode
+// 0700 that must belong to the user; without XDG_RUNTIME_DIR it is
+// /tmp/qova-t318-<uid>). Both ends check the other's uid with SO_PEERCRED.
+// Nothing here needs calling for ordinary use: the Windows-style calls do it.
+//
+//   HWND tool = FindWindowW(nullptr, L"WorkTool");        // any process of the user
+//   COPYDATASTRUCT cds{5, 1024, block};
+//   SendMessageW(tool, WM_COPYDATA, (WPARAM)main_hwnd, (LPARAM)&cds);
+//   PostMessageW(tool, RegisterWindowMessageW(L"Game_Start"), 1, 2);
+//   BroadcastSystemMessageW(BSF_POSTMESSAGE, &recipients, WM_ACTIVATE_INSTANCE, 0, 1);
+//
+// What crosses: registered messages travel by name and arrive as the
+// receiver's id for that name (a name the receiver never registered is
+// dropped); numbered messages as their number. The receiver only takes
+// what IsMessageAcceptedFromOtherProcesses allows (RegisteredMessage.h), so
+// a message whose parameters are pointers never arrives from outside.
+// WM_COPYDATA carries its kind and up to kMaxCopyDataBytes bytes; the
+// receiver's wParam is a handle for the sending window (or 0). Frames from
+// outside are validated (BusFrame.h); a bad one is dropped and logged and
+// its connection closed. A frame handled on the receiving side goes to the
+// window's owner thread; the socket side never waits for the UI.
+//
+// Time-outs are real time (a peer does not follow this process's injected
+// clock). A SendMessageW without a time-out to another process waits at
+// most 5 s. An endpoint whose process died is removed by the first sender
+// that finds it dead; it never blocks anyone.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/msg/WinMsg.h"
+
+namespace qova::bus {
+
+// The bus folder (made on first use); empty when it is unusable (wrong
+// owner, not a folder, path too long for a socket).
+std::string BusDirectory();
+
+// The socket path of a local window's endpoint, or empty.
+std::string EndpointPath(HWND hwnd);
+
+struct Stats {
+  std::uint64_t frames_dropped = 0;  // malformed, oversized or not allowed
+  std::uint64_t peers_refused = 0;   // wrong uid, or too many connections
+};
+Stats GetStats();
+
+// Test seam: the uid peers must have (default: our own effective uid).
+void SetExpectedPeerUidForTesting(std::optional<std::uint32_t> uid);
+
+}  // namespace qova::bus
