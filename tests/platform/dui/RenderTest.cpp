@@ -225,10 +225,11 @@ TEST(DrawInfo, ParsesDescriptions) {
        false},
   };
   for (const auto& c : cases) {
-    TDrawInfo d(c.text);
+    TDrawInfo d;
+    d.Parse(c.text);
     EXPECT_EQ(d.sImageName, c.name) << CDuiString(c.text).ToUtf8();
     EXPECT_TRUE(d.rcSource == c.source) << CDuiString(c.text).ToUtf8();
-    EXPECT_EQ(d.bDest, c.hasDest);
+    EXPECT_EQ(d.bDestSet, c.hasDest);
     if (c.hasDest) {
       EXPECT_TRUE(d.rcDest == c.dest);
     }
@@ -240,12 +241,14 @@ TEST(DrawInfo, ParsesDescriptions) {
     EXPECT_EQ(d.bTiledY, c.yt);
   }
   // The modifier overrides the base description.
-  TDrawInfo m(L"file='a.png' fade='10'", L"fade='200' source='0,0,5,5'");
+  TDrawInfo m;
+  m.Parse(L"file='a.png' fade='10'", L"fade='200' source='0,0,5,5'");
   EXPECT_EQ(m.sImageName, L"a.png");
   EXPECT_EQ(m.uFade, 200);
   EXPECT_TRUE(m.rcSource == (RECT{0, 0, 5, 5}));
   // Broken strings give what they can and never run past their end.
-  TDrawInfo broken(L"file='unterminated");
+  TDrawInfo broken;
+  broken.Parse(L"file='unterminated");
   EXPECT_TRUE(broken.sImageName.IsEmpty());
 }
 
@@ -414,12 +417,26 @@ TEST(Fonts, PrivateFontFileAndFallback) {
   }
   EXPECT_FALSE(qova::dui::AddPrivateFontFile("/nonexistent/font.ttf"));
   // A face that does not exist still gives a usable font (the system's).
-  auto f = qova::dui::CreateFont(L"No Such Face", 16, true, false, false);
-  ASSERT_TRUE(f);
-  EXPECT_GT(f->tmHeight, 10);
-  SIZE s = qova::dui::MeasureLayoutText(nullptr, L"Hello", f.get(), DT_SINGLELINE, -1, false);
+  const TFontInfo f = qova::dui::MakeFontInfo(L"No Such Face", 16, true);
+  EXPECT_GT(qova::dui::MeasureFont(&f).height, 10);
+  SIZE s = qova::dui::MeasureLayoutText(nullptr, L"Hello", &f, DT_SINGLELINE, -1, false);
   EXPECT_GT(s.cx, 20);
   EXPECT_GT(s.cy, 10);
+  // The skin's face name works for Chinese text (through the alias or the fallback).
+  {
+    const TFontInfo sc = qova::dui::MakeFontInfo(L"Noto Sans SC", 20);
+    CCanvas c(80, 30);
+    c.Clear(0xFFFFFFFF);
+    RECT rc{0, 0, 80, 30};
+    c.DrawText(rc, L"\u8bbe\u5907", 0xFF000000, &sc, DT_SINGLELINE | DT_VCENTER);
+    int dark = 0;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 80; ++x) dark += ArgbR(c.GetPixel(x, y)) < 100;
+    EXPECT_GT(dark, 30);
+  }
+  // DPI scale: the same font at 150 % is about half as large again.
+  SIZE big = qova::dui::MeasureLayoutText(nullptr, L"Hello", &f, DT_SINGLELINE, -1, false, 1.5);
+  EXPECT_NEAR(big.cx, s.cx * 1.5, s.cx * 0.2);
 }
 
 // Bounding box of pixels that differ from `bg`.
@@ -437,7 +454,8 @@ RECT InkBox(const CCanvas& c, DWORD bg) {
 }
 
 TEST(Text, AlignmentEllipsisAndLines) {
-  auto font = qova::dui::CreateFont(L"", 16, false, false, false);
+  const TFontInfo fontInfo = qova::dui::MakeFontInfo(L"", 16);
+  const TFontInfo* font = &fontInfo;
   struct Case {
     UINT fmt;
     bool left, centre, right;  // where the ink must sit horizontally
@@ -450,7 +468,7 @@ TEST(Text, AlignmentEllipsisAndLines) {
     CCanvas c(200, 40);
     c.Clear(kWhite);
     RECT rc{0, 0, 200, 40};
-    c.DrawText(rc, L"Abc", kBlack, font.get(), k.fmt);
+    c.DrawText(rc, L"Abc", kBlack, font, k.fmt);
     const RECT ink = InkBox(c, kWhite);
     ASSERT_FALSE(IsRectEmpty(ink)) << k.fmt;
     if (k.left) {
@@ -468,14 +486,14 @@ TEST(Text, AlignmentEllipsisAndLines) {
   CCanvas e(60, 20);
   e.Clear(kWhite);
   RECT rc{0, 0, 60, 20};
-  e.DrawText(rc, L"A very long text that cannot fit", kBlack, font.get(), DT_SINGLELINE | DT_END_ELLIPSIS);
+  e.DrawText(rc, L"A very long text that cannot fit", kBlack, font, DT_SINGLELINE | DT_END_ELLIPSIS);
   EXPECT_LE(InkBox(e, kWhite).right, 60);
   // Word break makes more lines, DT_CALCRECT measures without drawing.
   RECT one{0, 0, 80, 0}, many{0, 0, 80, 0};
   CCanvas m(10, 10);
   m.Clear(kWhite);
-  m.DrawText(one, L"word word word word", kBlack, font.get(), DT_SINGLELINE | DT_CALCRECT);
-  m.DrawText(many, L"word word word word", kBlack, font.get(), DT_WORDBREAK | DT_CALCRECT);
+  m.DrawText(one, L"word word word word", kBlack, font, DT_SINGLELINE | DT_CALCRECT);
+  m.DrawText(many, L"word word word word", kBlack, font, DT_WORDBREAK | DT_CALCRECT);
   EXPECT_GT(many.bottom - many.top, 2 * (one.bottom - one.top) - 4);
   EXPECT_TRUE(IsRectEmpty(InkBox(m, kWhite)));
 }
@@ -492,8 +510,9 @@ TEST(Text, MarkupTags) {
   CCanvas c(120, 30);
   c.Clear(kWhite);
   RECT rc{0, 0, 120, 30};
-  auto font = qova::dui::CreateFont(L"", 20, true, false, false);
-  c.DrawText(rc, L"{c #FF0000}MMMM{/c}", kBlack, font.get(), DT_SINGLELINE | DT_VCENTER, true);
+  const TFontInfo fontInfo = qova::dui::MakeFontInfo(L"", 20, true);
+  const TFontInfo* font = &fontInfo;
+  c.DrawText(rc, L"{c #FF0000}MMMM{/c}", kBlack, font, DT_SINGLELINE | DT_VCENTER, true);
   int reddish = 0;
   for (int y = 0; y < 30; ++y)
     for (int x = 0; x < 120; ++x) {

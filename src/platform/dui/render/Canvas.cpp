@@ -376,11 +376,11 @@ void CCanvas::BitBlt(int x, int y, const CCanvas& src) {
 
 void CCanvas::DrawText(RECT& rc, const CDuiString& text, DWORD argb, const TFontInfo* font, UINT format, bool markup) {
   if (!cr_) return;
-  qova::dui::DrawLayoutText(cr_, rc, text, argb, font, format, markup);
+  qova::dui::DrawLayoutText(cr_, rc, text, argb, font, format, markup, scale_);
 }
 
 SIZE CCanvas::MeasureText(const CDuiString& text, const TFontInfo* font, UINT format, int maxWidth, bool markup) {
-  return qova::dui::MeasureLayoutText(cr_, text, font, format, maxWidth, markup);
+  return qova::dui::MeasureLayoutText(cr_, text, font, format, maxWidth, markup, scale_);
 }
 
 void CCanvas::SetPixel(int x, int y, DWORD argb) {

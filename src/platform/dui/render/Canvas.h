@@ -67,6 +67,10 @@ class CCanvas {
     CCanvas& c_;
   };
 
+  // DPI scale (DPI / 96) that fonts are realised at.
+  void SetDpiScale(double scale) { scale_ = scale > 0 ? scale : 1.0; }
+  double DpiScale() const { return scale_; }
+
   void SetAntiAlias(bool on);
   bool GetAntiAlias() const { return antialias_; }
 
@@ -116,5 +120,6 @@ class CCanvas {
   int width_ = 0;
   int height_ = 0;
   bool antialias_ = true;
+  double scale_ = 1.0;
   int clipDepth_ = 0;
 };

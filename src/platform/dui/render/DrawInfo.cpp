@@ -86,9 +86,10 @@ void Apply(TDrawInfo& info, const wchar_t* s) {
     } else if (key == L"restype") {
       info.sResType = value;
     } else if (key == L"dest") {
-      info.bDest = ParseRect(value, &info.rcDest);
+      info.bDestSet = ParseRect(value, &info.rcDest);
     } else if (key == L"source") {
-      if (!ParseRect(value, &info.rcSource)) info.rcSource = RECT{};
+      info.bSourceSet = ParseRect(value, &info.rcSource);
+      if (!info.bSourceSet) info.rcSource = RECT{};
     } else if (key == L"corner") {
       if (!ParseRect(value, &info.rcCorner)) info.rcCorner = RECT{};
     } else if (key == L"mask") {
@@ -111,10 +112,10 @@ void Apply(TDrawInfo& info, const wchar_t* s) {
 }  // namespace
 }  // namespace qova::dui
 
-void TDrawInfo::Parse(LPCTSTR image, LPCTSTR modify) {
+void TDrawInfo::Parse(const CDuiString& drawString, const CDuiString& modify) {
   Clear();
-  sDrawString = image ? image : L"";
-  sDrawModify = modify ? modify : L"";
-  qova::dui::Apply(*this, image);
-  qova::dui::Apply(*this, modify);
+  sDrawString = drawString;
+  sDrawModify = modify;
+  qova::dui::Apply(*this, drawString.GetData());
+  qova::dui::Apply(*this, modify.GetData());
 }

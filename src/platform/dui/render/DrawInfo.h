@@ -7,31 +7,30 @@
 #include "platform/dui/UIString.h"
 #include "platform/dui/render/RenderTypes.h"
 
-struct TImageInfo;
-
+#ifndef QOVA_HAVE_TDRAWINFO
+#define QOVA_HAVE_TDRAWINFO
 struct TDrawInfo {
-  TDrawInfo() = default;
-  TDrawInfo(LPCTSTR image, LPCTSTR modify = nullptr) { Parse(image, modify); }  // NOLINT
-  // Parses `image`, then applies `modify` on top of it.
-  void Parse(LPCTSTR image, LPCTSTR modify = nullptr);
-  void Clear() { *this = TDrawInfo(); }
-
   CDuiString sDrawString;
   CDuiString sDrawModify;
   CDuiString sImageName;
   CDuiString sResType;
-  RECT rcDest{};     // relative to the item; meaningful when bDest
+  RECT rcDest{};     // relative to the item; meaningful when bDestSet
   RECT rcSource{};   // empty: the whole picture
   RECT rcCorner{};
   DWORD dwMask = 0;  // colour key, 0 none
   BYTE uFade = 255;
-  bool bDest = false;
   bool bHole = false;
   bool bTiledX = false;
   bool bTiledY = false;
   bool bHSL = false;
-  const TImageInfo* pImageInfo = nullptr;  // filled by the first draw
+  bool bDestSet = false;
+  bool bSourceSet = false;
+
+  // Parses `drawString`, then applies `modify` on top of it.
+  void Parse(const CDuiString& drawString, const CDuiString& modify = CDuiString());
+  void Clear() { *this = TDrawInfo(); }
 };
+#endif
 
 namespace qova::dui {
 // "l,t,r,b" (blanks allowed); false when it has not four numbers.

@@ -9,10 +9,6 @@
 
 #include "platform/base/DebugLog.h"
 
-TFontInfo::~TFontInfo() {
-  if (desc) pango_font_description_free(desc);
-}
-
 namespace qova::dui {
 namespace {
 
@@ -119,73 +115,77 @@ void SetDefaultFontFace(const CDuiString& face) {
   Face() = face;
 }
 
-std::unique_ptr<TFontInfo> CreateFont(const CDuiString& face, int size, bool bold, bool underline, bool italic) {
+TFontInfo MakeFontInfo(const CDuiString& face, int size, bool bold, bool underline, bool italic) {
+  TFontInfo f;
+  f.sFontName = face;
+  f.iSize = size;
+  f.bBold = bold;
+  f.bUnderline = underline;
+  f.bItalic = italic;
+  return f;
+}
+
+namespace {
+struct DescFree {
+  void operator()(PangoFontDescription* d) const { pango_font_description_free(d); }
+};
+std::mutex& RealiseMutex() {
+  static std::mutex m;
+  return m;
+}
+}  // namespace
+
+const PangoFontDescription* RealiseFont(const TFontInfo* font, double scale) {
   EnsureConfig();
-  auto f = std::make_unique<TFontInfo>();
-  f->sFontName = face.IsEmpty() ? DefaultFontFace() : face;
-  f->iSize = size;
-  f->bBold = bold;
-  f->bUnderline = underline;
-  f->bItalic = italic;
-  f->desc = pango_font_description_new();
-  pango_font_description_set_family(f->desc, f->sFontName.ToUtf8().c_str());
-  pango_font_description_set_absolute_size(f->desc, std::max(1, size) * PANGO_SCALE);
-  pango_font_description_set_weight(f->desc, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-  pango_font_description_set_style(f->desc, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-  PangoFontMap* map = pango_cairo_font_map_get_default();
-  PangoContext* ctx = pango_font_map_create_context(map);
-  PangoFontMetrics* m = pango_context_get_metrics(ctx, f->desc, nullptr);
-  if (m) {
-    f->tmAscent = PANGO_PIXELS(pango_font_metrics_get_ascent(m));
-    f->tmHeight = f->tmAscent + PANGO_PIXELS(pango_font_metrics_get_descent(m));
-    f->tmAveCharWidth = PANGO_PIXELS(pango_font_metrics_get_approximate_char_width(m));
-    pango_font_metrics_unref(m);
+  static const TFontInfo kDefault;
+  const TFontInfo& f = font ? *font : kDefault;
+  const CDuiString face = f.sFontName.IsEmpty() ? DefaultFontFace() : f.sFontName;
+  const int px = std::max(1, static_cast<int>(f.iSize * (scale > 0 ? scale : 1.0) + 0.5));
+  const std::string key = face.ToUtf8() + "|" + std::to_string(px) + (f.bBold ? "b" : "") + (f.bItalic ? "i" : "");
+  static std::map<std::string, std::unique_ptr<PangoFontDescription, DescFree>> cache;
+  std::lock_guard<std::mutex> g(RealiseMutex());
+  auto& slot = cache[key];
+  if (!slot) {
+    slot.reset(pango_font_description_new());
+    pango_font_description_set_family(slot.get(), face.ToUtf8().c_str());
+    pango_font_description_set_absolute_size(slot.get(), px * PANGO_SCALE);
+    pango_font_description_set_weight(slot.get(), f.bBold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_style(slot.get(), f.bItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
   }
-  g_object_unref(ctx);
-  return f;
-}
-
-FontTable::FontTable() : default_(CreateFont(DefaultFontFace(), 14, false, false, false)) {}
-
-std::unique_ptr<TFontInfo> FontTable::Make(const CDuiString& face, int size, bool bold, bool underline, bool italic,
-                                           bool shared) const {
-  const int scaled = std::max(1, static_cast<int>(size * scale_ + 0.5));
-  auto f = CreateFont(face, scaled, bold, underline, italic);
-  f->iSize = size;
-  f->bShared = shared;
-  return f;
-}
-
-TFontInfo* FontTable::Add(int id, const CDuiString& face, int size, bool bold, bool underline, bool italic, bool shared) {
-  auto& slot = fonts_[id];
-  slot = Make(face, size, bold, underline, italic, shared);
   return slot.get();
 }
 
-TFontInfo* FontTable::SetDefault(const CDuiString& face, int size, bool bold, bool underline, bool italic, bool shared) {
-  default_ = Make(face, size, bold, underline, italic, shared);
-  return default_.get();
-}
-
-TFontInfo* FontTable::Get(int id) const {
-  auto it = fonts_.find(id);
-  return it != fonts_.end() ? it->second.get() : default_.get();
-}
-
-void FontTable::RemoveAll() { fonts_.clear(); }
-
-void FontTable::RemoveAllShared() {
-  for (auto it = fonts_.begin(); it != fonts_.end();) {
-    it = it->second->bShared ? fonts_.erase(it) : std::next(it);
+FontMetrics MeasureFont(const TFontInfo* font, double scale) {
+  FontMetrics out;
+  PangoFontMap* map = pango_cairo_font_map_get_default();
+  PangoContext* ctx = pango_font_map_create_context(map);
+  PangoFontMetrics* m = pango_context_get_metrics(ctx, RealiseFont(font, scale), nullptr);
+  if (m) {
+    out.ascent = PANGO_PIXELS(pango_font_metrics_get_ascent(m));
+    out.height = out.ascent + PANGO_PIXELS(pango_font_metrics_get_descent(m));
+    out.aveCharWidth = PANGO_PIXELS(pango_font_metrics_get_approximate_char_width(m));
+    pango_font_metrics_unref(m);
   }
+  g_object_unref(ctx);
+  return out;
 }
 
-void FontTable::SetScale(double scale) {
-  if (scale <= 0 || scale == scale_) return;
-  scale_ = scale;
-  for (auto& [id, f] : fonts_) f = Make(f->sFontName, f->iSize, f->bBold, f->bUnderline, f->bItalic, f->bShared);
-  default_ = Make(default_->sFontName, default_->iSize, default_->bBold, default_->bUnderline, default_->bItalic,
-                  default_->bShared);
+TFontInfo* FontTable::Add(int id, const CDuiString& face, int size, bool bold, bool underline, bool italic, bool shared) {
+  TFontInfo& f = fonts_[id];
+  f = MakeFontInfo(face, size, bold, underline, italic);
+  f.bShared = shared;
+  return &f;
+}
+
+TFontInfo* FontTable::SetDefault(const CDuiString& face, int size, bool bold, bool underline, bool italic, bool shared) {
+  default_ = MakeFontInfo(face, size, bold, underline, italic);
+  default_.bShared = shared;
+  return &default_;
+}
+
+TFontInfo* FontTable::Get(int id) {
+  auto it = fonts_.find(id);
+  return it != fonts_.end() ? &it->second : &default_;
 }
 
 }  // namespace qova::dui

@@ -10,25 +10,19 @@
 
 #include "platform/dui/UIString.h"
 
+// A font of the toolkit's font table, in its units (pixels at 96 DPI). The
+// face is realised through fontconfig when text is drawn.
+#ifndef QOVA_HAVE_TFONTINFO
+#define QOVA_HAVE_TFONTINFO
 struct TFontInfo {
-  TFontInfo() = default;
-  ~TFontInfo();
-  TFontInfo(const TFontInfo&) = delete;
-  TFontInfo& operator=(const TFontInfo&) = delete;
-
   CDuiString sFontName;
-  int iSize = 14;  // character height in pixels, like the toolkit's sizes
+  int iSize = 14;
   bool bBold = false;
   bool bUnderline = false;
   bool bItalic = false;
   bool bShared = false;
-  PangoFontDescription* desc = nullptr;  // owned
-  // Text metrics in pixels.
-  int tmHeight = 0;
-  int tmAscent = 0;
-  int tmAveCharWidth = 0;
 };
-using HFONT = TFontInfo*;
+#endif
 
 namespace qova::dui {
 
@@ -41,30 +35,28 @@ std::vector<std::string> PrivateFontFiles();
 // True when fontconfig knows a face of exactly this family name.
 bool HasFontFamily(const std::string& family);
 
-// A font of the toolkit's kind; the face falls back through fontconfig.
-std::unique_ptr<TFontInfo> CreateFont(const CDuiString& face, int size, bool bold, bool underline, bool italic);
+// The pango description of a toolkit font at a DPI scale (null: the default
+// face at 14). Cached for the process; the pointer stays valid.
+const PangoFontDescription* RealiseFont(const TFontInfo* font, double scale = 1.0);
+struct FontMetrics {
+  int height = 0;
+  int ascent = 0;
+  int aveCharWidth = 0;
+};
+FontMetrics MeasureFont(const TFontInfo* font, double scale = 1.0);
+TFontInfo MakeFontInfo(const CDuiString& face, int size, bool bold = false, bool underline = false, bool italic = false);
 
-// Font ids of a window (or shared by all): id -1 is the default font.
+// Font ids (id -1 and unknown ids give the default font).
 class FontTable {
  public:
-  FontTable();
   TFontInfo* Add(int id, const CDuiString& face, int size, bool bold, bool underline, bool italic, bool shared = false);
   TFontInfo* SetDefault(const CDuiString& face, int size, bool bold, bool underline, bool italic, bool shared = false);
-  // Font `id`, or the default font when there is no such id.
-  TFontInfo* Get(int id) const;
-  bool Has(int id) const { return fonts_.count(id) != 0; }
-  TFontInfo* Default() const { return default_.get(); }
-  void RemoveAll();
-  void RemoveAllShared();
-  // Sizes are multiplied by scale (DPI); existing fonts are rebuilt.
-  void SetScale(double scale);
-  double Scale() const { return scale_; }
+  TFontInfo* Get(int id);
+  void RemoveAll() { fonts_.clear(); }
 
  private:
-  std::unique_ptr<TFontInfo> Make(const CDuiString& face, int size, bool bold, bool underline, bool italic, bool shared) const;
-  std::map<int, std::unique_ptr<TFontInfo>> fonts_;
-  std::unique_ptr<TFontInfo> default_;
-  double scale_ = 1.0;
+  std::map<int, TFontInfo> fonts_;
+  TFontInfo default_;
 };
 
 // Face used when a font names none.

@@ -27,7 +27,10 @@ TDrawInfo& RenderResources::DrawInfo(const CDuiString& image, const CDuiString& 
   std::wstring key = image.str();
   if (!modify.IsEmpty()) key += L'\x1F' + modify.str();
   auto& slot = infos_[key];
-  if (!slot) slot = std::make_unique<TDrawInfo>(image.GetData(), modify.GetData());
+  if (!slot) {
+    slot = std::make_unique<TDrawInfo>();
+    slot->Parse(image, modify);
+  }
   return *slot;
 }
 
@@ -96,7 +99,7 @@ void CRenderEngine::DrawText(HDC hDC, CPaintManagerUI* manager, RECT& rc, LPCTST
   if (hDC) {
     hDC->DrawText(rc, text, Opaque(textColor), f, style, false);
   } else if (style & DT_CALCRECT) {
-    qova::dui::DrawLayoutText(nullptr, rc, text, 0, f, style, false);
+    qova::dui::DrawLayoutText(nullptr, rc, text, 0, f, style, false, qova::dui::ResourcesOf(manager).scale);
   }
 }
 
@@ -112,7 +115,7 @@ SIZE CRenderEngine::GetTextSize(HDC hDC, CPaintManagerUI* manager, LPCTSTR text,
   if (!text) return SIZE{};
   const TFontInfo* f = qova::dui::ResourcesOf(manager).fonts.Get(font);
   if (hDC) return hDC->MeasureText(text, f, style);
-  return qova::dui::MeasureLayoutText(nullptr, text, f, style, -1, false);
+  return qova::dui::MeasureLayoutText(nullptr, text, f, style, -1, false, qova::dui::ResourcesOf(manager).scale);
 }
 
 void CRenderEngine::DrawImage(HDC hDC, const TImageInfo* image, const RECT& rc, const RECT& rcPaint, const RECT& rcBmpPart,
@@ -136,14 +139,10 @@ bool CRenderEngine::DrawImageInfo(HDC hDC, CPaintManagerUI* manager, const RECT&
                                   DWORD tintColor, int tintValue, bool tint) {
   if (!info || info->sImageName.IsEmpty()) return false;
   auto& res = qova::dui::ResourcesOf(manager);
-  const TImageInfo* image = info->pImageInfo;
-  if (!image) {
-    image = res.images.Get(info->sImageName, info->dwMask);
-    if (!image) return false;
-    info->pImageInfo = image;
-  }
+  const TImageInfo* image = res.images.Get(info->sImageName, info->dwMask);
+  if (!image) return false;
   RECT dest = rcItem;
-  if (info->bDest) {
+  if (info->bDestSet) {
     const RECT d = Scaled(info->rcDest, res.scale);
     dest = RECT{rcItem.left + d.left, rcItem.top + d.top, rcItem.left + d.right, rcItem.top + d.bottom};
     dest.right = std::min(dest.right, rcItem.right);

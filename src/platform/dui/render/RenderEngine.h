@@ -30,11 +30,7 @@ class RenderResources {
   // the skin uses, a few hundred at most).
   TDrawInfo& DrawInfo(const CDuiString& image, const CDuiString& modify);
   void ClearDrawInfos();
-  // Forgets every picture (and the descriptions that point at them).
-  void ReloadImages() {
-    ClearDrawInfos();
-    images.Clear();
-  }
+  void ReloadImages() { images.Clear(); }
 
   // Resources shared by every paint manager that has none of its own.
   static RenderResources& Shared();

@@ -75,7 +75,7 @@ std::string ColourSpan(const std::wstring& arg) {
   return buf;
 }
 
-std::string FontSpan(const std::wstring& arg, const FontLookup& fonts) {
+std::string FontSpan(const std::wstring& arg, const FontLookup& fonts, double scale) {
   int id = -1;
   try {
     id = std::stoi(arg);
@@ -83,8 +83,8 @@ std::string FontSpan(const std::wstring& arg, const FontLookup& fonts) {
     return "<span>";
   }
   const TFontInfo* f = fonts ? fonts(id) : nullptr;
-  if (!f || !f->desc) return "<span>";
-  char* d = pango_font_description_to_string(f->desc);
+  if (!f) return "<span>";
+  char* d = pango_font_description_to_string(RealiseFont(f, scale));
   std::string out = "<span font=\"";
   for (const char* p = d; *p; ++p) out += (*p == '"') ? '\'' : *p;
   out += "\"";
@@ -101,7 +101,7 @@ void SetMarkupFontLookup(FontLookup lookup) {
   GlobalLookup() = std::move(lookup);
 }
 
-bool ToPangoMarkup(const CDuiString& textIn, const FontLookup& fonts, std::string* out) {
+bool ToPangoMarkup(const CDuiString& textIn, const FontLookup& fonts, std::string* out, double scale) {
   const std::wstring& text = textIn.str();
   std::string res;
   std::vector<std::string> open;  // closing markup of each open tag, by tag name
@@ -146,7 +146,7 @@ bool ToPangoMarkup(const CDuiString& textIn, const FontLookup& fonts, std::strin
       opening = ColourSpan(tag.arg);
       closingMarkup = "</span>";
     } else if (base == L"f") {
-      opening = FontSpan(tag.arg, fonts);
+      opening = FontSpan(tag.arg, fonts, scale);
       closingMarkup = "</span>";
     } else if (base == L"n" || base == L"p") {
       flush();
@@ -207,16 +207,11 @@ cairo_t* MeasureContext() {
   return h.cr;
 }
 
-PangoFontDescription* FallbackDescription() {
-  thread_local std::unique_ptr<TFontInfo> f = CreateFont(DefaultFontFace(), 14, false, false, false);
-  return f->desc;
-}
-
 // A layout for the text in rc's width; the caller unrefs it.
 PangoLayout* MakeLayout(cairo_t* cr, const CDuiString& textIn, const TFontInfo* font, UINT format, int width, int height,
-                        bool markup) {
+                        bool markup, double scale) {
   PangoLayout* layout = pango_cairo_create_layout(cr);
-  pango_layout_set_font_description(layout, font && font->desc ? font->desc : FallbackDescription());
+  pango_layout_set_font_description(layout, RealiseFont(font, scale));
   CDuiString text = textIn;
   const bool single = (format & DT_SINGLELINE) != 0;
   if (single) {
@@ -234,7 +229,7 @@ PangoLayout* MakeLayout(cairo_t* cr, const CDuiString& textIn, const TFontInfo* 
       lookup = GlobalLookup();
     }
     std::string m;
-    if (ToPangoMarkup(text, lookup, &m)) {
+    if (ToPangoMarkup(text, lookup, &m, scale)) {
       PangoAttrList* attrs = nullptr;
       char* plain = nullptr;
       if (pango_parse_markup(m.c_str(), -1, 0, &attrs, &plain, nullptr, nullptr)) {
@@ -278,11 +273,11 @@ PangoLayout* MakeLayout(cairo_t* cr, const CDuiString& textIn, const TFontInfo* 
 
 }  // namespace
 
-void DrawLayoutText(cairo_t* cr, RECT& rc, const CDuiString& text, DWORD argb, const TFontInfo* font, UINT format, bool markup) {
-  if (!cr) return;
+void DrawLayoutText(cairo_t* cr, RECT& rc, const CDuiString& text, DWORD argb, const TFontInfo* font, UINT format, bool markup,
+                    double scale) {
   const int w = rc.right - rc.left;
   const int h = rc.bottom - rc.top;
-  PangoLayout* layout = MakeLayout(cr, text, font, format, w, h, markup);
+  PangoLayout* layout = MakeLayout(cr ? cr : MeasureContext(), text, font, format, w, h, markup, scale);
   PangoRectangle ink, logical;
   pango_layout_get_pixel_extents(layout, &ink, &logical);
   if (format & DT_CALCRECT) {
@@ -291,7 +286,7 @@ void DrawLayoutText(cairo_t* cr, RECT& rc, const CDuiString& text, DWORD argb, c
     g_object_unref(layout);
     return;
   }
-  if (text.IsEmpty() || w <= 0 || h <= 0) {
+  if (!cr || text.IsEmpty() || w <= 0 || h <= 0) {
     g_object_unref(layout);
     return;
   }
@@ -324,8 +319,9 @@ void DrawLayoutText(cairo_t* cr, RECT& rc, const CDuiString& text, DWORD argb, c
   g_object_unref(layout);
 }
 
-SIZE MeasureLayoutText(cairo_t* cr, const CDuiString& text, const TFontInfo* font, UINT format, int maxWidth, bool markup) {
-  PangoLayout* layout = MakeLayout(cr ? cr : MeasureContext(), text, font, format, maxWidth, -1, markup);
+SIZE MeasureLayoutText(cairo_t* cr, const CDuiString& text, const TFontInfo* font, UINT format, int maxWidth, bool markup,
+                       double scale) {
+  PangoLayout* layout = MakeLayout(cr ? cr : MeasureContext(), text, font, format, maxWidth, -1, markup, scale);
   PangoRectangle logical;
   pango_layout_get_pixel_extents(layout, nullptr, &logical);
   g_object_unref(layout);

@@ -18,14 +18,17 @@ using FontLookup = std::function<const TFontInfo*(int id)>;
 // The toolkit's tags ({b} {/b} {i} {u} {s} {c #RRGGBB} {f n} {n} {p} {a},
 // also with angle brackets) as pango markup; literal text is escaped. False
 // when the tags do not nest (the caller then shows the text plainly).
-bool ToPangoMarkup(const CDuiString& text, const FontLookup& fonts, std::string* out);
+bool ToPangoMarkup(const CDuiString& text, const FontLookup& fonts, std::string* out, double scale = 1.0);
 // Text without its tags (what a plain measure of markup text should see).
 CDuiString StripMarkup(const CDuiString& text);
 
 // Where {f n} tags find their fonts (set by whoever owns the font table).
 void SetMarkupFontLookup(FontLookup lookup);
 
-void DrawLayoutText(cairo_t* cr, RECT& rc, const CDuiString& text, DWORD argb, const TFontInfo* font, UINT format, bool markup);
-SIZE MeasureLayoutText(cairo_t* cr, const CDuiString& text, const TFontInfo* font, UINT format, int maxWidth, bool markup);
+// Sizes of `font` are multiplied by `scale` (DPI / 96). A null cr measures only.
+void DrawLayoutText(cairo_t* cr, RECT& rc, const CDuiString& text, DWORD argb, const TFontInfo* font, UINT format, bool markup,
+                    double scale = 1.0);
+SIZE MeasureLayoutText(cairo_t* cr, const CDuiString& text, const TFontInfo* font, UINT format, int maxWidth, bool markup,
+                       double scale = 1.0);
 
 }  // namespace qova::dui
