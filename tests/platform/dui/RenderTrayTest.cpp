@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "platform/dui/tray/StatusNotifier.h"
+#include "platform/dui/tray/UITrayIcon.h"
+#include "platform/msg/MessageQueue.h"
+#include "platform/msg/Window.h"
 #include "support/ScratchDir.h"
 
 namespace {
@@ -250,6 +253,56 @@ TEST(TrayIcon, RegistersWithHostAndDeliversClicks) {
   ASSERT_TRUE(Pump(second, client, [&] { return removed; }));
   EXPECT_EQ(second.Fd(), -1);
   sd_bus_flush_close_unref(client);
+}
+
+TEST(TrayIcon, ClicksArriveAsTheWindowsTrayMessage) {
+  PrivateBus bus;
+  if (bus.address().empty()) GTEST_SKIP() << "dbus-daemon is not installed; the tray icon is not tested";
+  ScopedEnv addr("DBUS_SESSION_BUS_ADDRESS", bus.address());
+  FakeWatcher watcher(bus.address());
+  ASSERT_TRUE(watcher.ok());
+
+  std::vector<std::pair<WPARAM, LPARAM>> got;
+  HWND hwnd = qova::CreateWindowHandle({.class_name = L"TrayTestWnd",
+                                        .title = L"",
+                                        .handler = [&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+                                          if (m == WM_TRAY_ICON) got.emplace_back(w, l);
+                                          return DefWindowProcW(h, m, w, l);
+                                        },
+                                        .bus_endpoint = false});
+  CTrayIcon tray;
+  tray.CreateTrayIcon(hwnd, 107, L"QOVA T318 Pro Device", 0);
+  ASSERT_TRUE(tray.Enabled());
+  EXPECT_TRUE(tray.IsVisible());
+  EXPECT_EQ(tray.GetTrayMessage(), WM_TRAY_ICON);
+  ASSERT_EQ(watcher.items().size(), 1u);
+
+  sd_bus* client = Client(bus.address());
+  ASSERT_NE(client, nullptr);
+  const std::string name = watcher.items()[0];
+  for (const char* method : {"Activate", "ContextMenu"}) {
+    sd_bus_message* m = nullptr;
+    sd_bus_message_new_method_call(client, &m, name.c_str(), "/StatusNotifierItem", "org.kde.StatusNotifierItem", method);
+    sd_bus_message_append(m, "ii", 5, 5);
+    sd_bus_send(client, m, nullptr);
+    sd_bus_message_unref(m);
+  }
+  sd_bus_flush(client);
+  // The UI loop alone handles the bus (the icon joined its wait).
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (got.size() < 2 && std::chrono::steady_clock::now() < until) {
+    qova::WaitForQueue(-1, 100);
+    qova::PumpMessages();
+    while (sd_bus_process(client, nullptr) > 0) {
+    }
+  }
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0], (std::pair<WPARAM, LPARAM>{107, WM_LBUTTONUP}));
+  EXPECT_EQ(got[1], (std::pair<WPARAM, LPARAM>{107, WM_RBUTTONUP}));
+  tray.DeleteTrayIcon();
+  EXPECT_FALSE(tray.IsVisible());
+  sd_bus_flush_close_unref(client);
+  DestroyWindow(hwnd);
 }
 
 }  // namespace
