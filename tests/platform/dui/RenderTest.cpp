@@ -392,6 +392,51 @@ TEST(ImageDecode, BmpJpegAndBadData) {
   EXPECT_FALSE(qova::dui::DecodeImage(reinterpret_cast<const unsigned char*>(cut.data()), cut.size(), 0, &err));
 }
 
+// A .cur file: one 2x2 24-bit picture whose AND mask hides pixel (1, 0).
+std::string Cur2x2(int hotX, int hotY) {
+  std::string dib = Le(40, 4) + Le(2, 4) + Le(4, 4) + Le(1, 2) + Le(24, 2) + Le(0, 4) + Le(0, 4) + Le(0, 4) + Le(0, 4) + Le(0, 4) +
+                    Le(0, 4);
+  // Colour rows bottom-up, padded to 4 bytes: row 1 (blue, blue), row 0 (red, green).
+  dib += std::string("\xFF\x00\x00\xFF\x00\x00\x00\x00", 8);
+  dib += std::string("\x00\x00\xFF\x00\xFF\x00\x00\x00", 8);
+  // AND mask rows bottom-up, 4 bytes each: row 1 none, row 0 the second pixel.
+  dib += std::string("\x00\x00\x00\x00", 4);
+  dib += std::string("\x40\x00\x00\x00", 4);
+  std::string f = Le(0, 2) + Le(2, 2) + Le(1, 2);
+  f += std::string("\x02\x02\x00\x00", 4) + Le(hotX, 2) + Le(hotY, 2) + Le(dib.size(), 4) + Le(22, 4);
+  return f + dib;
+}
+
+TEST(ImageDecode, CursorAndIconFiles) {
+  std::string err;
+  const std::string cur = Cur2x2(1, 1);
+  auto img = qova::dui::DecodeImage(reinterpret_cast<const unsigned char*>(cur.data()), cur.size(), 0, &err);
+  ASSERT_TRUE(img) << err;
+  EXPECT_EQ(img->nX, 2);
+  EXPECT_EQ(img->nY, 2);
+  EXPECT_EQ(img->hotX, 1);
+  EXPECT_EQ(img->hotY, 1);
+  EXPECT_TRUE(img->bAlpha);
+  CCanvas c(2, 2);
+  ImageBlit b;
+  b.dest = RECT{0, 0, 2, 2};
+  c.DrawImage(*img, b);
+  EXPECT_EQ(c.GetPixel(0, 0), kRed);
+  EXPECT_EQ(c.GetPixel(1, 0), 0u);  // masked out
+  EXPECT_EQ(c.GetPixel(0, 1), kBlue);
+  // An icon entry holding a PNG.
+  ScratchDir dir;
+  const std::string png = ScratchDir::Read(WritePattern(dir, "p.png", 3, 3, [](int, int) { return kGreen; }));
+  std::string ico = Le(0, 2) + Le(1, 2) + Le(1, 2) + std::string("\x03\x03\x00\x00", 4) + Le(1, 2) + Le(32, 2) +
+                    Le(png.size(), 4) + Le(22, 4) + png;
+  auto icon = qova::dui::DecodeImage(reinterpret_cast<const unsigned char*>(ico.data()), ico.size(), 0, &err);
+  ASSERT_TRUE(icon) << err;
+  EXPECT_EQ(icon->nX, 3);
+  // An entry pointing past the end of the file is refused.
+  std::string bad = ico.substr(0, 30);
+  EXPECT_FALSE(qova::dui::DecodeImage(reinterpret_cast<const unsigned char*>(bad.data()), bad.size(), 0, &err));
+}
+
 TEST(ImageCache, ResolvesOncePerNameAndForgetsMissing) {
   ScratchDir dir;
   WritePattern(dir, "skin/a.png", 2, 2, [](int, int) { return kRed; });

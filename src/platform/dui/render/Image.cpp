@@ -281,6 +281,93 @@ std::unique_ptr<TImageInfo> DecodeBmp(const unsigned char* data, std::size_t siz
   return img;
 }
 
+// --- ICO / CUR: the largest picture of the file (PNG or DIB with AND mask) ---
+std::unique_ptr<TImageInfo> DecodeIco(const unsigned char* data, std::size_t size, std::string* error) {
+  auto fail = [error](const char* why) {
+    if (error) *error = why;
+    return nullptr;
+  };
+  if (size < 6) return fail("truncated icon");
+  const unsigned type = Le16(data + 2);
+  const unsigned count = Le16(data + 4);
+  if (count == 0 || 6 + std::size_t(count) * 16 > size) return fail("truncated icon");
+  std::size_t best = count;
+  unsigned bestArea = 0;
+  for (unsigned i = 0; i < count; ++i) {
+    const unsigned char* e = data + 6 + i * 16;
+    const unsigned w = e[0] ? e[0] : 256, h = e[1] ? e[1] : 256;
+    const std::uint32_t len = Le32(e + 8), off = Le32(e + 12);
+    if (off > size || len > size - off || len < 8) continue;
+    if (w * h > bestArea) {
+      bestArea = w * h;
+      best = i;
+    }
+  }
+  if (best == count) return fail("icon has no usable picture");
+  const unsigned char* e = data + 6 + best * 16;
+  const unsigned char* img = data + Le32(e + 12);
+  const std::size_t len = Le32(e + 8);
+  std::unique_ptr<TImageInfo> out;
+  static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  if (len >= 8 && std::memcmp(img, kPng, 8) == 0) {
+    out = DecodePng(img, len, error);
+  } else {
+    if (len < 40) return fail("truncated icon picture");
+    const std::uint32_t hdr = Le32(img);
+    const std::int32_t w = static_cast<std::int32_t>(Le32(img + 4));
+    const std::int32_t h2 = static_cast<std::int32_t>(Le32(img + 8));
+    const unsigned bpp = Le16(img + 14);
+    if (hdr < 40 || hdr > len || w <= 0 || h2 <= 1 || w > 256 || h2 > 512) return fail("bad icon picture");
+    const std::int32_t h = h2 / 2;
+    std::uint32_t colours = Le32(img + 32);
+    if (bpp <= 8 && (colours == 0 || colours > (1u << bpp))) colours = 1u << bpp;
+    if (bpp > 8) colours = 0;
+    const std::size_t pixelOffset = 14 + hdr + colours * 4;
+    // A BMP file around the picture's colour part, with its real height.
+    std::string bmp = "BM";
+    auto put32 = [&bmp](std::uint32_t v) {
+      for (int k = 0; k < 4; ++k) bmp += static_cast<char>((v >> (8 * k)) & 0xFF);
+    };
+    put32(static_cast<std::uint32_t>(14 + len));
+    put32(0);
+    put32(static_cast<std::uint32_t>(pixelOffset));
+    bmp.append(reinterpret_cast<const char*>(img), len);
+    const std::int32_t realH = h;
+    std::memcpy(&bmp[14 + 8], &realH, 4);
+    out = DecodeBmp(reinterpret_cast<const unsigned char*>(bmp.data()), bmp.size(), error);
+    if (!out) return nullptr;
+    // The AND mask follows the colour rows: 1 bit per pixel, 1 = transparent.
+    const std::size_t colourRow = ((std::size_t(w) * bpp + 31) / 32) * 4;
+    const std::size_t maskRow = ((std::size_t(w) + 31) / 32) * 4;
+    const std::size_t maskAt = (pixelOffset - 14) + colourRow * h;
+    bool hasAlpha = false;
+    if (bpp == 32) {
+      for (std::int32_t y = 0; y < h && !hasAlpha; ++y)
+        for (std::int32_t x = 0; x < w; ++x)
+          if (img[(pixelOffset - 14) + colourRow * y + x * 4 + 3]) {
+            hasAlpha = true;
+            break;
+          }
+    }
+    if (!hasAlpha && maskAt + maskRow * h <= len) {
+      unsigned char* dst = cairo_image_surface_get_data(out->surface);
+      const int stride = cairo_image_surface_get_stride(out->surface);
+      for (std::int32_t y = 0; y < h; ++y) {
+        const unsigned char* m = img + maskAt + maskRow * (h - 1 - y);
+        auto* row = reinterpret_cast<std::uint32_t*>(dst + y * stride);
+        for (std::int32_t x = 0; x < w; ++x)
+          if (m[x / 8] & (0x80 >> (x % 8))) row[x] = 0;
+      }
+      cairo_surface_mark_dirty(out->surface);
+    }
+  }
+  if (out && type == 2) {
+    out->hotX = Le16(e + 4);
+    out->hotY = Le16(e + 6);
+  }
+  return out;
+}
+
 void ApplyMask(TImageInfo& img, DWORD mask) {
   const std::uint32_t key = mask & 0x00FFFFFF;
   unsigned char* data = cairo_image_surface_get_data(img.surface);
@@ -318,8 +405,10 @@ std::unique_ptr<TImageInfo> DecodeImage(const unsigned char* data, std::size_t s
     img = DecodeJpeg(data, size, error);
   } else if (size >= 2 && data[0] == 'B' && data[1] == 'M') {
     img = DecodeBmp(data, size, error);
+  } else if (size >= 6 && data[0] == 0 && data[1] == 0 && (data[2] == 1 || data[2] == 2) && data[3] == 0) {
+    img = DecodeIco(data, size, error);
   } else {
-    if (error) *error = "not a PNG, JPEG or BMP picture";
+    if (error) *error = "not a PNG, JPEG, BMP or ICO picture";
     return nullptr;
   }
   if (!img) return nullptr;

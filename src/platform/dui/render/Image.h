@@ -1,7 +1,8 @@
 #pragma once
 // Decoded pictures and the cache that keeps them by name. Pictures are
 // decoded by content (PNG, JPEG, BMP), whatever their extension says, into
-// premultiplied ARGB32 cairo surfaces.
+// premultiplied ARGB32 cairo surfaces. Icon and cursor files (.ico, .cur)
+// give their largest picture.
 #include <cairo.h>
 
 #include <memory>
@@ -23,13 +24,14 @@ struct TImageInfo {
   LONG nY = 0;                         // height
   bool bAlpha = false;                 // has pixels that are not opaque
   DWORD dwMask = 0;                    // colour key applied at load (0: none)
+  int hotX = 0, hotY = 0;              // a cursor file's hot spot
   CDuiString sResType;
   std::string path;                    // where it came from (diagnostics)
 };
 
 namespace qova::dui {
 
-// Decoders. `mask` (0xAARRGGBB, 0 for none) turns pixels of that RGB
+// Decoders (PNG, JPEG, BMP, ICO, CUR). `mask` (0xAARRGGBB, 0 for none) turns pixels of that RGB
 // transparent. On failure: null and a short reason in *error.
 std::unique_ptr<TImageInfo> DecodeImage(const unsigned char* data, std::size_t size, DWORD mask, std::string* error);
 std::unique_ptr<TImageInfo> LoadImageFile(const std::string& path, DWORD mask, std::string* error);

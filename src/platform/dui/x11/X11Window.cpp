@@ -526,6 +526,10 @@ bool X11Window::SetCursorFile(const std::string& path, int hotX, int hotY) {
   XColor black{}, white{};
   white.red = white.green = white.blue = 0xFFFF;
   white.flags = black.flags = DoRed | DoGreen | DoBlue;
+  if (hotX < 0 || hotY < 0) {  // the file's own hot spot
+    hotX = img->hotX;
+    hotY = img->hotY;
+  }
   const XId c = XCreatePixmapCursor(dpy, sp, mp, &black, &white, static_cast<unsigned>(std::clamp(hotX, 0, w - 1)),
                                     static_cast<unsigned>(std::clamp(hotY, 0, h - 1)));
   XFreePixmap(dpy, sp);

@@ -160,8 +160,9 @@ class X11Window {
   RECT ScreenRect() const;  // where it is on the screen
   SIZE ClientSize() const { return SIZE{width_, height_}; }
   void SetCursor(PointerShape shape);
-  // A picture file (PNG, BMP, ICO's PNG) as the cursor; false when it cannot be loaded.
-  bool SetCursorFile(const std::string& path, int hotX = 0, int hotY = 0);
+  // A picture file (.cur, .ico, PNG, BMP) as the cursor; a negative hot spot
+  // takes the file's own. False when it cannot be loaded.
+  bool SetCursorFile(const std::string& path, int hotX = -1, int hotY = -1);
   // Hands a caption drag to the window manager (from a button press).
   void BeginMoveDrag(int rootX, int rootY, int button);
   // For popups: takes the pointer and keyboard so a click elsewhere closes them.
