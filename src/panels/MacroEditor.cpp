@@ -12,11 +12,7 @@
 
 namespace {
 
-constexpr UINT kMouseMove = 0x200;
-constexpr UINT kXButtonDown = 0x20B;
-constexpr UINT kXButtonUp = 0x20C;
-constexpr UINT kLeftButtonDown = 0x201;
-constexpr UINT kLeftButtonUp = 0x202;
+using namespace macro_hook_msg;
 constexpr BYTE kForwardButton = 0x10;
 constexpr BYTE kBackButton = 0x08;
 constexpr const wchar_t* kRenameBlank = L"IsEmpty";
@@ -295,31 +291,6 @@ void CMacroEditor::StartRecord(int mode, int /*hook_mode*/) {
 
 void CMacroEditor::StopRecord() { SetEditorUnlocked(true); }
 
-void CMacroEditor::OnHookKeyAppend(UINT message, const MacroKeyHookRecord* record) {
-  RecordKey(MacroPlacement::kAppend, message, record);
-}
-void CMacroEditor::OnHookKeyInsertBefore(UINT message, const MacroKeyHookRecord* record) {
-  RecordKey(MacroPlacement::kInsertBefore, message, record);
-}
-void CMacroEditor::OnHookKeyInsertAfter(UINT message, const MacroKeyHookRecord* record) {
-  RecordKey(MacroPlacement::kInsertAfter, message, record);
-}
-void CMacroEditor::OnHookKeyReplace(UINT message, const MacroKeyHookRecord* record) {
-  RecordKey(MacroPlacement::kReplace, message, record);
-}
-void CMacroEditor::OnHookMouseAppend(UINT message, const MacroMouseHookRecord* record) {
-  RecordMouse(MacroPlacement::kAppend, message, record);
-}
-void CMacroEditor::OnHookMouseInsertBefore(UINT message, const MacroMouseHookRecord* record) {
-  RecordMouse(MacroPlacement::kInsertBefore, message, record);
-}
-void CMacroEditor::OnHookMouseInsertAfter(UINT message, const MacroMouseHookRecord* record) {
-  RecordMouse(MacroPlacement::kInsertAfter, message, record);
-}
-void CMacroEditor::OnHookMouseReplace(UINT message, const MacroMouseHookRecord* record) {
-  RecordMouse(MacroPlacement::kReplace, message, record);
-}
-
 namespace {
 bool PlacementOfHookMode(int hook_mode, MacroPlacement& placement) {
   switch (hook_mode) {
@@ -362,7 +333,7 @@ void CMacroEditor::RecordMouse(MacroPlacement placement, UINT message, const Mac
   if (!action) return;
   // The click that ends the recording is no part of the macro.
   MacroScreenRect stop;
-  if ((message == kLeftButtonDown || message == kLeftButtonUp) && StopButtonScreenRect(stop) &&
+  if ((message == kLButtonDown || message == kLButtonUp) && StopButtonScreenRect(stop) &&
       stop.Contains(record->x, record->y))
     return;
   if (placement == MacroPlacement::kReplace) ReplaceSelectedRow(sel, *action);

@@ -87,14 +87,14 @@ class CMacroEditor {
   // mode is the shell's.
   void StartRecord(int mode, int hook_mode = MACRO_HOOK_APPEND);
   void StopRecord();
-  void OnHookKeyAppend(UINT message, const MacroKeyHookRecord* record);
-  void OnHookKeyInsertBefore(UINT message, const MacroKeyHookRecord* record);
-  void OnHookKeyInsertAfter(UINT message, const MacroKeyHookRecord* record);
-  void OnHookKeyReplace(UINT message, const MacroKeyHookRecord* record);
-  void OnHookMouseAppend(UINT message, const MacroMouseHookRecord* record);
-  void OnHookMouseInsertBefore(UINT message, const MacroMouseHookRecord* record);
-  void OnHookMouseInsertAfter(UINT message, const MacroMouseHookRecord* record);
-  void OnHookMouseReplace(UINT message, const MacroMouseHookRecord* record);
+  void OnHookKeyAppend(UINT message, const MacroKeyHookRecord* record) { RecordKey(MacroPlacement::kAppend, message, record); }
+  void OnHookKeyInsertBefore(UINT message, const MacroKeyHookRecord* record) { RecordKey(MacroPlacement::kInsertBefore, message, record); }
+  void OnHookKeyInsertAfter(UINT message, const MacroKeyHookRecord* record) { RecordKey(MacroPlacement::kInsertAfter, message, record); }
+  void OnHookKeyReplace(UINT message, const MacroKeyHookRecord* record) { RecordKey(MacroPlacement::kReplace, message, record); }
+  void OnHookMouseAppend(UINT message, const MacroMouseHookRecord* record) { RecordMouse(MacroPlacement::kAppend, message, record); }
+  void OnHookMouseInsertBefore(UINT message, const MacroMouseHookRecord* record) { RecordMouse(MacroPlacement::kInsertBefore, message, record); }
+  void OnHookMouseInsertAfter(UINT message, const MacroMouseHookRecord* record) { RecordMouse(MacroPlacement::kInsertAfter, message, record); }
+  void OnHookMouseReplace(UINT message, const MacroMouseHookRecord* record) { RecordMouse(MacroPlacement::kReplace, message, record); }
   // The same, by hook mode (4, 8, 16, 32); other modes record nothing.
   void OnHookKey(int hook_mode, UINT message, const MacroKeyHookRecord* record);
   void OnHookMouse(int hook_mode, UINT message, const MacroMouseHookRecord* record);
@@ -104,18 +104,18 @@ class CMacroEditor {
   // (X button down / up: param 0 forward, else back) or 0x200 (move: param 0
   // left, 1 right, 2 up, 3 down, by the distance edit).
   void InsertMouseAction(UINT message, int param);
-  void InsertLeftDown() { InsertMouseAction(0x201, 0); }
-  void InsertLeftUp() { InsertMouseAction(0x202, 0); }
-  void InsertRightDown() { InsertMouseAction(0x204, 0); }
-  void InsertRightUp() { InsertMouseAction(0x205, 0); }
-  void InsertMiddleDown() { InsertMouseAction(0x207, 0); }
-  void InsertMiddleUp() { InsertMouseAction(0x208, 0); }
-  void InsertForwardDown() { InsertMouseAction(0x20B, 0); }
-  void InsertForwardUp() { InsertMouseAction(0x20C, 0); }
-  void InsertBackDown() { InsertMouseAction(0x20B, 1); }
-  void InsertBackUp() { InsertMouseAction(0x20C, 1); }
-  void InsertMouseMoveX(bool left) { InsertMouseAction(0x200, left ? 0 : 1); }
-  void InsertMouseMoveY(bool up) { InsertMouseAction(0x200, up ? 2 : 3); }
+  void InsertLeftDown() { InsertMouseAction(macro_hook_msg::kLButtonDown, 0); }
+  void InsertLeftUp() { InsertMouseAction(macro_hook_msg::kLButtonUp, 0); }
+  void InsertRightDown() { InsertMouseAction(macro_hook_msg::kRButtonDown, 0); }
+  void InsertRightUp() { InsertMouseAction(macro_hook_msg::kRButtonUp, 0); }
+  void InsertMiddleDown() { InsertMouseAction(macro_hook_msg::kMButtonDown, 0); }
+  void InsertMiddleUp() { InsertMouseAction(macro_hook_msg::kMButtonUp, 0); }
+  void InsertForwardDown() { InsertMouseAction(macro_hook_msg::kXButtonDown, 0); }
+  void InsertForwardUp() { InsertMouseAction(macro_hook_msg::kXButtonUp, 0); }
+  void InsertBackDown() { InsertMouseAction(macro_hook_msg::kXButtonDown, 1); }
+  void InsertBackUp() { InsertMouseAction(macro_hook_msg::kXButtonUp, 1); }
+  void InsertMouseMoveX(bool left) { InsertMouseAction(macro_hook_msg::kMouseMove, left ? 0 : 1); }
+  void InsertMouseMoveY(bool up) { InsertMouseAction(macro_hook_msg::kMouseMove, up ? 2 : 3); }
 
   // Takes the fixed-time edit into the fixed delay (0..65535).
   void ReadFixedTime();

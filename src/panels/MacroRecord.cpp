@@ -5,10 +5,7 @@
 
 namespace {
 
-constexpr UINT kKeyDown = 0x100;     // WM_KEYDOWN
-constexpr UINT kSysKeyDown = 0x104;  // WM_SYSKEYDOWN
-constexpr UINT kXButtonDown = 0x20B;
-constexpr UINT kXButtonUp = 0x20C;
+using namespace macro_hook_msg;
 constexpr WORD kXButtonBack = 1;
 constexpr WORD kXButtonForward = 2;
 // The forward and back rows of the mouse event table, down before up.

@@ -10,18 +10,12 @@
 #include "MacroTestEditor.h"
 
 using qova::test::MacroTestEditor;
+using qova::test::Parse;
 using qova::test::ScratchDir;
 
 namespace {
 
 constexpr const wchar_t* kId = L"2024_05_06_07_08_09_010";
-
-Json::Value Parse(const std::string& text) {
-  Json::Value v;
-  Json::Reader r;
-  EXPECT_TRUE(r.parse(text, v)) << text;
-  return v;
-}
 
 std::string Crlf(const std::string& lf) {
   std::string out;

@@ -10,16 +10,10 @@
 #include "MacroTestEditor.h"
 
 using qova::test::MacroTestEditor;
+using qova::test::Parse;
 using qova::test::ScratchDir;
 
 namespace {
-
-Json::Value Parse(const std::string& text) {
-  Json::Value v;
-  Json::Reader r;
-  EXPECT_TRUE(r.parse(text, v)) << text;
-  return v;
-}
 
 CDuiString Id(int n) {
   CDuiString id;

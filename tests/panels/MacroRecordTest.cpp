@@ -11,9 +11,9 @@ using qova::test::MacroTestEditor;
 
 namespace {
 
-constexpr UINT kKeyDown = 0x100, kKeyUp = 0x101, kSysKeyDown = 0x104, kSysKeyUp = 0x105;
-constexpr UINT kLDown = 0x201, kLUp = 0x202, kRDown = 0x204, kRUp = 0x205, kMDown = 0x207, kMUp = 0x208;
-constexpr UINT kXDown = 0x20B, kXUp = 0x20C;
+using namespace macro_hook_msg;
+constexpr UINT kLDown = kLButtonDown, kLUp = kLButtonUp, kRDown = kRButtonDown, kRUp = kRButtonUp;
+constexpr UINT kMDown = kMButtonDown, kMUp = kMButtonUp, kXDown = kXButtonDown, kXUp = kXButtonUp;
 
 // Set-1 scan codes.
 constexpr BYTE kScanLCtrl = 0x1D, kScanA = 0x1E, kScanB = 0x30, kScanC = 0x2E, kScanEnter = 0x1C, kScanShiftR = 0x36;
@@ -174,8 +174,8 @@ TEST(MacroRecord, MouseButtonsAndTheirFilters) {
   r.Mouse(kXDown, 0, 0, 2);  // X button 2
   r.Mouse(kXUp, 0, 0, 2);
   r.Mouse(kXDown, 0, 0, 3);  // no such X button
-  r.Mouse(0x200);            // moves, wheels: never recorded
-  r.Mouse(0x20A);
+  r.Mouse(kMouseMove);            // moves, wheels: never recorded
+  r.Mouse(kMouseWheel);
   r.Mouse(kRDown);
   r.Mouse(kRUp);
   r.Mouse(kMDown);

@@ -2,6 +2,8 @@
 // The macro editor over plain containers instead of controls: the rows, the
 // selections and the edits a user would work, so the editor's behaviour can
 // be driven and read without a window.
+#include <gtest/gtest.h>
+
 #include <map>
 #include <string>
 #include <utility>
@@ -10,6 +12,13 @@
 #include "panels/MacroEditor.h"
 
 namespace qova::test {
+
+inline Json::Value Parse(const std::string& text) {
+  Json::Value v;
+  Json::Reader r;
+  EXPECT_TRUE(r.parse(text, v)) << text;
+  return v;
+}
 
 class MacroTestEditor : public CMacroEditor {
  public:
