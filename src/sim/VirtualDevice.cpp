@@ -108,12 +108,22 @@ void VirtualDevice::SendInput(int interface_number, const std::vector<std::uint8
 }
 
 void VirtualDevice::SendCode(std::uint16_t code) {
+  // Behind a receiver the device's reports need the radio link.
+  if (receiver_ && !receiver_->Linked()) return;
   const bool headset = firmware_->Model() == DeviceModel::kHeadset;
   const std::vector<std::uint8_t> report = {headset ? kHeadsetConsumerReportId : kConsumerReportId,
                                             static_cast<std::uint8_t>(code & 0xFF),
                                             static_cast<std::uint8_t>(code >> 8)};
   Deliver(CommandInterface(), report);
 }
+
+void VirtualDevice::SendSyncRequest(bool marked) { SendCode(marked ? kCodeSyncRequestMarked : kCodeSyncRequest); }
+void VirtualDevice::SendKeyFlash() { SendCode(kCodeKeyFlash); }
+void VirtualDevice::SendTick() { SendCode(kCodeTick); }
+void VirtualDevice::PressKey(std::uint8_t slot) { SendCode(static_cast<std::uint16_t>(kCodeKeyPress + slot)); }
+void VirtualDevice::ReleaseKey(std::uint8_t slot) { SendCode(static_cast<std::uint16_t>(kCodeKeyRelease + slot)); }
+void VirtualDevice::ChangeProfile(std::uint8_t profile) { SendCode(firmware_->ChangeProfileOnDevice(profile)); }
+void VirtualDevice::ChangeStage(std::uint8_t stage) { SendCode(firmware_->ChangeStageOnDevice(stage)); }
 
 void VirtualDevice::Deliver(int interface_number, const std::vector<std::uint8_t>& report) {
   InputSink sink;

@@ -63,6 +63,16 @@ class VirtualDevice {
   // A 16-bit code on the consumer collection: sync requests, profile and
   // stage changes, key presses.
   void SendCode(std::uint16_t code);
+  // The codes the devices send by themselves.
+  void SendSyncRequest(bool marked = false);  // 0x401, marked: 0x402
+  void SendKeyFlash();                        // 0x403 (mouse)
+  void SendTick();                            // 0x404 (headset)
+  void PressKey(std::uint8_t slot);           // 0x500 + slot (keyboard)
+  void ReleaseKey(std::uint8_t slot);         // 0x600 + slot
+  // The user switched profile (or DPI stage / keyboard state) on the device
+  // itself: its memory follows and it reports 0x10xx (0x11xx).
+  void ChangeProfile(std::uint8_t profile);
+  void ChangeStage(std::uint8_t stage);
 
   // The HID layer attaches its sink while the device is plugged in.
   void Attach(InputSink sink);

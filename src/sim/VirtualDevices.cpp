@@ -151,6 +151,33 @@ void VirtualDevices::UnplugAll() {
   }
 }
 
+std::vector<std::string> VirtualDevices::Paths(const std::string& name) const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::vector<std::string> out;
+  const Slot* s = SlotOf(name);
+  if (!s || !s->plugged) return out;
+  for (const VirtualInterface& i : s->device->Interfaces()) {
+    std::vector<std::string> p = s->attachment.Paths(i.number);
+    out.insert(out.end(), p.begin(), p.end());
+  }
+  return out;
+}
+
+// Interface 1 carries the consumer collection (3) and the vendor collection
+// (4); the headset's interface 3 has a single collection for both.
+std::string VirtualDevices::CollectionPath(const std::string& name, std::size_t collection) const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  const Slot* s = SlotOf(name);
+  if (!s || !s->plugged) return {};
+  std::vector<std::string> p = s->attachment.Paths(s->device->CommandInterface());
+  if (p.size() == 1) return p[0];
+  return p.size() >= collection ? p[collection - 1] : std::string();
+}
+
+std::string VirtualDevices::CommandPath(const std::string& name) const { return CollectionPath(name, 4); }
+
+std::string VirtualDevices::InputPath(const std::string& name) const { return CollectionPath(name, 3); }
+
 bool VirtualDevices::SetLinked(const std::string& name, bool linked) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   Slot* s = SlotOf(name);

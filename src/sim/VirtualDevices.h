@@ -46,6 +46,14 @@ class VirtualDevices {
   bool IsPlugged(const std::string& name) const;
   void UnplugAll();
 
+  // Paths of a plugged device as the program lists them: every collection
+  // of every interface; the vendor collection of the command reports; the
+  // consumer collection of the input codes (the same one on the headset).
+  // Empty while not plugged.
+  std::vector<std::string> Paths(const std::string& name) const;
+  std::string CommandPath(const std::string& name) const;
+  std::string InputPath(const std::string& name) const;
+
   // The radio link between a receiver ("keyboard-receiver",
   // "mouse-receiver", or the device's own name) and its device.
   bool SetLinked(const std::string& name, bool linked);
@@ -60,6 +68,7 @@ class VirtualDevices {
 
  private:
   struct Slot;
+  std::string CollectionPath(const std::string& name, std::size_t collection) const;
   Slot* SlotOf(const std::string& name);
   const Slot* SlotOf(const std::string& name) const;
   void Build();

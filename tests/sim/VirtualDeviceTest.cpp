@@ -160,9 +160,9 @@ TEST_F(VirtualDeviceTest, InputCodesGoOutOnTheConsumerCollection) {
   Catcher mc, hc;
   mouse.Attach(mc.Sink());
   headset.Attach(hc.Sink());
-  mouse.SendCode(w::kCodeSyncRequest);
-  mouse.SendCode(mouse.Device().ChangeStageOnDevice(3));
-  headset.SendCode(w::kCodeTick);
+  mouse.SendSyncRequest();
+  mouse.ChangeStage(3);
+  headset.SendTick();
   ASSERT_EQ(mc.Count(), 2u);
   EXPECT_EQ(mc.reports[0], (Bytes{0x03, 0x01, 0x04}));
   EXPECT_EQ(mc.reports[1], (Bytes{0x03, 0x30, 0x11}));
@@ -173,6 +173,18 @@ TEST_F(VirtualDeviceTest, InputCodesGoOutOnTheConsumerCollection) {
   std::vector<TrafficEntry> log = TrafficLog::Global().Entries("mouse");
   ASSERT_EQ(log.size(), 2u);
   EXPECT_FALSE(log[0].IsOut());
+
+  EXPECT_EQ(mouse.Device().Peek(Area::kSettings, 12, 1), Bytes{3}) << "the stage of the active profile";
+
+  // Behind a receiver whose link is down, nothing comes.
+  VirtualDevice& rx = set.Get("mouse-receiver");
+  Catcher rc;
+  rx.Attach(rc.Sink());
+  rx.PressKey(5);
+  set.SetLinked("mouse", false);
+  rx.ChangeProfile(2);
+  EXPECT_EQ(rc.reports, (std::vector<Bytes>{{0x03, 0x05, 0x05}}));
+  EXPECT_EQ(mouse.Device().ActiveProfile(), 2) << "the device changed its profile all the same";
 
   // A detached device sends nothing and logs nothing.
   mouse.Detach();
@@ -235,4 +247,33 @@ TEST(TrafficLogFile, WritesOneLinePerReport) {
   EXPECT_NE(second.find(" keyboard-receiver in 03 01 04"), std::string::npos);
   EXPECT_EQ(second.substr(second.size() - 8), "03 01 04");
   for (char ch : first.substr(0, first.find(' '))) EXPECT_TRUE(ch >= '0' && ch <= '9');
+}
+
+// QOVA_VIRTUAL_DEVICES and QOVA_TRAFFIC_LOG as a fresh program reads them
+// (in a child process: both are read once, at first use).
+TEST(VirtualDevicesEnvironment, PlugsAndLogsWhatTheEnvironmentSays) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string path = ::testing::TempDir() + "qova-traffic-" + std::to_string(getpid()) + ".log";
+  std::remove(path.c_str());
+  EXPECT_EXIT(
+      {
+        const std::string child_path = ::testing::TempDir() + "qova-traffic-" + std::to_string(getppid()) + ".log";
+        setenv("QOVA_TRAFFIC_LOG", child_path.c_str(), 1);
+        setenv("QOVA_VIRTUAL_DEVICES", "mouse, headset ,nothing", 1);
+        const int plugged = PlugFromEnvironment();
+        VirtualDevices::Instance().Get("mouse").SendCode(w::kCodeSyncRequest);
+        VirtualDevice& hs = VirtualDevices::Instance().Get("headset");
+        const Bytes begin = Request(w::kBegin);
+        hs.HandleOutputReport(3, begin.data(), begin.size());
+        std::_Exit(plugged == 2 && VirtualDevices::Instance().IsPlugged("headset") ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  std::ifstream f(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(f, line);) lines.push_back(line);
+  std::remove(path.c_str());
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NE(lines[0].find(" mouse in 03 01 04"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find(" headset out 04 01 00 01 00"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[2].find(" headset in 04 01 00 01 00"), std::string::npos) << lines[2];
 }
