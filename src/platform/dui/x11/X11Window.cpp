@@ -386,6 +386,7 @@ X11Window::X11Window(Connection& conn, const WindowParams& params) : conn_(conn)
 }
 
 X11Window::~X11Window() {
+  *alive_ = false;
   if (!id_) return;
   conn_.Unregister(id_);
   if (front_) cairo_surface_destroy(front_);
@@ -624,6 +625,7 @@ void X11Window::Handle(void* raw) {
     }
     case ConfigureNotify: {
       const auto& c = ev.xconfigure;
+      const std::shared_ptr<bool> alive = alive_;
       if (c.width != width_ || c.height != height_) {
         width_ = std::max(1, c.width);
         height_ = std::max(1, c.height);
@@ -633,6 +635,7 @@ void X11Window::Handle(void* raw) {
         e.width = width_;
         e.height = height_;
         Emit(e);
+        if (!*alive) return;
       }
       InputEvent m;
       m.type = InputEvent::Moved;
@@ -731,7 +734,9 @@ void X11Window::Handle(void* raw) {
         return;
       }
       e.type = InputEvent::KeyDown;
+      const std::shared_ptr<bool> alive = alive_;
       if (e.vk) Emit(e);
+      if (!*alive) return;
       // Characters: through the input method when there is one.
       std::wstring chars;
       if (xic_) {
@@ -754,6 +759,7 @@ void X11Window::Handle(void* raw) {
         ce.type = InputEvent::Char;
         ce.ch = c;
         Emit(ce);
+        if (!*alive) return;
       }
       return;
     }

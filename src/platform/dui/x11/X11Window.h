@@ -185,6 +185,8 @@ class X11Window {
   void EnsureBuffers();
 
   Connection& conn_;
+  // A handler may destroy the window from inside an event; Handle checks this.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   XId id_ = 0;
   bool popup_ = false;
   bool mapped_ = false;
