@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/dui/dialogs/FileDialog.h"
+#include "platform/dui/dialogs/FileDialogWindow.h"
 #include "support/ScratchDir.h"
 
 namespace {
@@ -174,6 +175,85 @@ TEST_F(ScriptedDialog, FolderListingFiltersAndSorts) {
   EXPECT_EQ(entries[2].name, L"b.JSON");
   EXPECT_EQ(ListFolder(dir_ / "profiles", nullptr).size(), 4u);
   EXPECT_TRUE(ListFolder(dir_ / "nowhere", nullptr).empty());
+}
+
+}  // namespace
+
+namespace {
+
+POINT Mid(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+class DialogView : public ScriptedDialog {
+ protected:
+  FileDialogRequest Request(FileDialogKind kind) {
+    FileDialogRequest r;
+    r.kind = kind;
+    r.filters = ParseFilterList(L"Profile Files(*.json)\0*.json;\0All\0*.*\0");
+    r.folder = dir_ / "profiles";
+    r.flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
+    return r;
+  }
+};
+
+TEST_F(DialogView, NavigatesFoldersAndFilters) {
+  FileDialogView v(Request(FileDialogKind::Open));
+  ASSERT_EQ(v.Entries().size(), 3u);  // sub, a.json, b.JSON
+  ASSERT_TRUE(v.DoubleClick(Mid(v.EntryRect(L"sub"))));
+  EXPECT_EQ(v.Folder(), dir_ / "profiles/sub");
+  EXPECT_TRUE(v.Entries().empty());
+  v.MouseDown(Mid(v.UpRect()));
+  EXPECT_EQ(v.Folder(), dir_ / "profiles");
+  // The second filter shows every file.
+  v.MouseDown(Mid(v.FilterRect()));
+  EXPECT_EQ(v.FilterIndex(), 1);
+  EXPECT_EQ(v.Entries().size(), 4u);
+  // The picture shows the selected row in the accent colour.
+  v.MouseDown(Mid(v.EntryRect(L"notes.txt")));
+  EXPECT_EQ(v.Name(), L"notes.txt");
+  CCanvas c(FileDialogView::kWidth, FileDialogView::kHeight);
+  v.Paint(c);
+  const RECT row = v.EntryRect(L"notes.txt");
+  EXPECT_EQ(c.GetPixel(row.right - 3, row.top + 2), 0xFF3D8BFDu);
+  // Typed separators are refused: a name stays in the folder shown.
+  v.Char(L'/');
+  EXPECT_EQ(v.Name(), L"notes.txt");
+}
+
+TEST_F(DialogView, OpenRefusesMissingFileAndChoosesExisting) {
+  FileDialogView v(Request(FileDialogKind::Open));
+  for (wchar_t ch : std::wstring(L"missing.json")) v.Char(ch);
+  v.MouseDown(Mid(v.OkRect()));
+  EXPECT_FALSE(v.Done());
+  EXPECT_EQ(v.Message(), kRefuseFileMissing);
+  v.DoubleClick(Mid(v.EntryRect(L"a.json")));
+  ASSERT_TRUE(v.Done());
+  EXPECT_FALSE(v.Answer().cancelled);
+  EXPECT_EQ(v.Answer().path, dir_ / "profiles/a.json");
+}
+
+TEST_F(DialogView, SaveAsksBeforeReplacingAndCancelChoosesNothing) {
+  FileDialogView v(Request(FileDialogKind::Save));
+  v.MouseDown(Mid(v.EntryRect(L"a.json")));
+  v.Key(0x0D);
+  EXPECT_TRUE(v.Asking());
+  EXPECT_FALSE(v.Done());
+  v.Key(0x1B);  // "no": back to the dialog
+  EXPECT_FALSE(v.Asking());
+  v.MouseDown(Mid(v.OkRect()));
+  ASSERT_TRUE(v.Asking());
+  v.MouseDown(Mid(v.OkRect()));  // "replace"
+  ASSERT_TRUE(v.Done());
+  EXPECT_TRUE(v.Answer().overwrite);
+  // A new name needs no question; cancel gives nothing.
+  FileDialogView n(Request(FileDialogKind::Save));
+  for (wchar_t ch : std::wstring(L"new")) n.Char(ch);
+  n.Key(0x0D);
+  ASSERT_TRUE(n.Done());
+  EXPECT_EQ(n.Answer().path, dir_ / "profiles/new");
+  FileDialogView c(Request(FileDialogKind::Save));
+  c.MouseDown(Mid(c.CancelRect()));
+  ASSERT_TRUE(c.Done());
+  EXPECT_TRUE(c.Answer().cancelled);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dui/menu/UIMenu.h"
+#include "platform/dui/render/Text.h"
 #include "platform/msg/MessageQueue.h"
 #include "platform/msg/Window.h"
 #include "support/ScratchDir.h"
@@ -36,7 +37,7 @@ class MenuTest : public ::testing::Test {
     dir_.Write("skin/menu.xml", kMenu);
     dir_.Write("skin/XML/Menus/macro_action_menu.xml", kMenu);
     SetMenuResourcePath(dir_ / "skin");
-    SetMenuTextTranslator([](const CDuiString& key) { return key == L"menu_about" ? CDuiString(L"About") : key; });
+    SetToolkitTextTranslator([](const CDuiString& key) { return key == L"menu_about" ? CDuiString(L"About") : key; });
     hwnd_ = qova::CreateWindowHandle({.class_name = L"MenuTestWnd",
                                       .title = L"",
                                       .handler = [this](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
@@ -51,7 +52,7 @@ class MenuTest : public ::testing::Test {
                                       .bus_endpoint = false});
   }
   void TearDown() override {
-    SetMenuTextTranslator(nullptr);
+    SetToolkitTextTranslator(nullptr);
     SetMenuResourcePath("");
     SetMenuTargetResolver(nullptr);
     DestroyWindow(hwnd_);

@@ -12,6 +12,7 @@
 #include "platform/base/DebugLog.h"
 #include "platform/dui/render/DrawInfo.h"
 #include "platform/dui/render/RenderEngine.h"
+#include "platform/dui/render/Text.h"
 #include "platform/dui/x11/X11Window.h"
 #include "platform/msg/MessageQueue.h"
 
@@ -21,10 +22,6 @@ namespace {
 std::mutex& HookMutex() {
   static std::mutex m;
   return m;
-}
-std::function<CDuiString(const CDuiString&)>& Translator() {
-  static std::function<CDuiString(const CDuiString&)> t;
-  return t;
 }
 std::function<HWND(CPaintManagerUI*)>& TargetResolver() {
   static std::function<HWND(CPaintManagerUI*)> r;
@@ -139,11 +136,6 @@ RECT PlaceMenu(POINT pt, SIZE size, DWORD alignment, const RECT& work) {
   shift(rc.left, rc.right, work.left, work.right);
   shift(rc.top, rc.bottom, work.top, work.bottom);
   return rc;
-}
-
-void SetMenuTextTranslator(std::function<CDuiString(const CDuiString&)> translate) {
-  std::lock_guard<std::mutex> g(HookMutex());
-  Translator() = std::move(translate);
 }
 
 void SetMenuTargetResolver(std::function<HWND(CPaintManagerUI*)> resolve) {
@@ -280,12 +272,7 @@ void CMenuWnd::Layout() {
 }
 
 CDuiString CMenuWnd::Translate(const CDuiString& text) const {
-  std::function<CDuiString(const CDuiString&)> t;
-  {
-    std::lock_guard<std::mutex> g(qova::dui::HookMutex());
-    t = qova::dui::Translator();
-  }
-  return t ? t(text) : text;
+  return qova::dui::ToolkitText(text);
 }
 
 void CMenuWnd::Paint() {

@@ -11,7 +11,7 @@
 //   </Menu>
 //
 // (a <Window> around <Menu> is allowed). Texts are language keys, shown
-// translated. A click on an item posts WM_MENUCLICK to the target window
+// translated (SetToolkitTextTranslator). A click on an item posts WM_MENUCLICK to the target window
 // with wParam a new MenuCmd (name, user data, text, check state) that the
 // receiver frees with CMenuWnd::FreeMenuCmd. The menu window closes on a
 // click, on Escape, or on a click outside it; the CMenuWnd object is the
@@ -84,9 +84,6 @@ bool ParseMenuXml(const std::string& utf8, MenuDesc* out, std::string* error);
 // would leave it).
 RECT PlaceMenu(POINT pt, SIZE size, DWORD alignment, const RECT& work);
 
-// How menu texts are translated (the resource manager installs this; the
-// default shows the text as it stands).
-void SetMenuTextTranslator(std::function<CDuiString(const CDuiString&)> translate);
 // The window a paint manager's menu clicks go to (installed by the window layer).
 void SetMenuTargetResolver(std::function<HWND(CPaintManagerUI*)> resolve);
 // The skin folder that menu files are read from.

@@ -96,6 +96,29 @@ std::string FontSpan(const std::wstring& arg, const FontLookup& fonts, double sc
 
 }  // namespace
 
+namespace {
+std::function<CDuiString(const CDuiString&)>& TextTranslator() {
+  static std::function<CDuiString(const CDuiString&)> t;
+  return t;
+}
+}  // namespace
+
+void SetToolkitTextTranslator(std::function<CDuiString(const CDuiString&)> translate) {
+  std::lock_guard<std::mutex> g(LookupMutex());
+  TextTranslator() = std::move(translate);
+}
+
+CDuiString ToolkitText(const CDuiString& key, const CDuiString& fallback) {
+  std::function<CDuiString(const CDuiString&)> t;
+  {
+    std::lock_guard<std::mutex> g(LookupMutex());
+    t = TextTranslator();
+  }
+  CDuiString out = t ? t(key) : key;
+  if (out == key && !fallback.IsEmpty()) return fallback;
+  return out;
+}
+
 void SetMarkupFontLookup(FontLookup lookup) {
   std::lock_guard<std::mutex> g(LookupMutex());
   GlobalLookup() = std::move(lookup);

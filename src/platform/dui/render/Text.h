@@ -25,6 +25,12 @@ CDuiString StripMarkup(const CDuiString& text);
 // Where {f n} tags find their fonts (set by whoever owns the font table).
 void SetMarkupFontLookup(FontLookup lookup);
 
+// Texts of the toolkit's own windows (menus, file dialogs) are language
+// keys; the resource manager installs the translation. ToolkitText answers
+// `fallback` when the key has no translation.
+void SetToolkitTextTranslator(std::function<CDuiString(const CDuiString&)> translate);
+CDuiString ToolkitText(const CDuiString& key, const CDuiString& fallback = CDuiString());
+
 // Sizes of `font` are multiplied by `scale` (DPI / 96). A null cr measures only.
 void DrawLayoutText(cairo_t* cr, RECT& rc, const CDuiString& text, DWORD argb, const TFontInfo* font, UINT format, bool markup,
                     double scale = 1.0);
