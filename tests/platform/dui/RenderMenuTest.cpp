@@ -182,3 +182,36 @@ TEST_F(MenuTest, MissingFileOpensNothing) {
 }
 
 }  // namespace
+
+#include "platform/dui/popup/UIToolTip.h"
+
+namespace {
+
+TEST(ToolTip, OpensBesideThePointerInsideTheScreen) {
+  qova::dui::ToolTipWindow tip;
+  const RECT work{0, 0, 800, 600};
+  tip.Show(L"", L"DPI stage 1", POINT{100, 100}, 300, work);
+  ASSERT_TRUE(tip.IsShown());
+  const RECT r = tip.GetRect();
+  EXPECT_EQ(r.left, 112);
+  EXPECT_EQ(r.top, 120);
+  EXPECT_GT(r.right - r.left, 30);
+  ASSERT_NE(tip.Picture(), nullptr);
+  // Some text ink on the tip's background.
+  int light = 0;
+  for (int y = 0; y < tip.Picture()->Height(); ++y)
+    for (int x = 2; x < tip.Picture()->Width() - 2; ++x) light += ArgbR(tip.Picture()->GetPixel(x, y)) > 150;
+  EXPECT_GT(light, 10);
+  // Near the bottom-right corner it moves to stay on the screen.
+  tip.Show(L"Title", L"A longer tip text that wraps at the width given", POINT{790, 590}, 120, work);
+  const RECT c = tip.GetRect();
+  EXPECT_LE(c.right, 800);
+  EXPECT_LE(c.bottom, 600);
+  EXPECT_LE(c.right - c.left, 120 + 12);
+  tip.Hide();
+  EXPECT_FALSE(tip.IsShown());
+  tip.Show(L"", L"", POINT{0, 0}, 100, work);  // nothing to show
+  EXPECT_FALSE(tip.IsShown());
+}
+
+}  // namespace
