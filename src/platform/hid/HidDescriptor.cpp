@@ -61,6 +61,23 @@ bool Fail(std::string* error, const std::string& why, std::size_t offset) {
   return false;
 }
 
+// The members button and value capabilities share.
+void FillCaps(HidCapsCommon& c, const HidReportField& f, const HidUsageEntry& u, std::uint16_t index_min,
+              std::uint16_t index_max) {
+  c.UsagePage = u.page;
+  c.ReportID = f.report_id;
+  c.BitField = f.flags;
+  c.LinkCollection = f.link_collection;
+  c.LinkUsage = f.link_usage;
+  c.LinkUsagePage = f.link_usage_page;
+  c.IsRange = u.is_range;
+  c.IsAbsolute = !f.IsRelative();
+  c.UsageMin = u.min;
+  c.UsageMax = u.is_range ? u.max : u.min;
+  c.DataIndexMin = index_min;
+  c.DataIndexMax = index_max;
+}
+
 // Makes the capabilities of one collection from its fields.
 void BuildCaps(HidPreparsedData& d, std::vector<HIDP_BUTTON_CAPS>* buttons, std::vector<HIDP_VALUE_CAPS>* values,
                HIDP_CAPS& caps) {
@@ -87,29 +104,11 @@ void BuildCaps(HidPreparsedData& d, std::vector<HIDP_BUTTON_CAPS>* buttons, std:
         std::uint16_t index_max = static_cast<std::uint16_t>(std::min<std::uint32_t>(data_index - 1, 0xFFFF));
         if (f.IsButton()) {
           HIDP_BUTTON_CAPS c;
-          c.UsagePage = u.page;
-          c.ReportID = f.report_id;
-          c.BitField = f.flags;
-          c.LinkCollection = f.link_collection;
-          c.LinkUsage = f.link_usage;
-          c.LinkUsagePage = f.link_usage_page;
-          c.IsRange = u.is_range;
-          c.IsAbsolute = !f.IsRelative();
-          c.UsageMin = u.min;
-          c.UsageMax = u.is_range ? u.max : u.min;
-          c.DataIndexMin = index_min;
-          c.DataIndexMax = index_max;
+          FillCaps(c, f, u, index_min, index_max);
           buttons[k].push_back(c);
         } else {
           HIDP_VALUE_CAPS c;
-          c.UsagePage = u.page;
-          c.ReportID = f.report_id;
-          c.BitField = f.flags;
-          c.LinkCollection = f.link_collection;
-          c.LinkUsage = f.link_usage;
-          c.LinkUsagePage = f.link_usage_page;
-          c.IsRange = u.is_range;
-          c.IsAbsolute = !f.IsRelative();
+          FillCaps(c, f, u, index_min, index_max);
           c.HasNull = f.HasNull();
           c.BitSize = f.report_size;
           c.ReportCount = static_cast<std::uint16_t>(covered);
@@ -119,10 +118,6 @@ void BuildCaps(HidPreparsedData& d, std::vector<HIDP_BUTTON_CAPS>* buttons, std:
           c.LogicalMax = f.logical_max;
           c.PhysicalMin = f.physical_min;
           c.PhysicalMax = f.physical_max;
-          c.UsageMin = u.min;
-          c.UsageMax = u.is_range ? u.max : u.min;
-          c.DataIndexMin = index_min;
-          c.DataIndexMax = index_max;
           values[k].push_back(c);
         }
       }
@@ -147,6 +142,14 @@ void BuildCaps(HidPreparsedData& d, std::vector<HIDP_BUTTON_CAPS>* buttons, std:
 }
 
 }  // namespace
+
+std::int64_t ToLogical(std::uint32_t raw, const HidReportField& f) {
+  if (f.logical_min >= 0) return raw;  // an unsigned field
+  const unsigned bits = std::min<unsigned>(f.report_size, 32);
+  if (bits == 32) return static_cast<std::int32_t>(raw);
+  if ((raw >> (bits - 1)) & 1) return std::int64_t(raw) - (std::int64_t(1) << bits);
+  return raw;
+}
 
 bool HidReportField::UsageAt(std::uint32_t index, bool repeat_last, USAGE* page, USAGE* usage) const {
   if (usages.empty()) return false;
@@ -453,11 +456,7 @@ NTSTATUS HidPreparsedData::GetUsages(HIDP_REPORT_TYPE kind, USAGE page, USAGE* l
                        std::min<unsigned>(f.report_size, 32), &v))
         break;
       if (f.IsArray()) {
-        std::int64_t sv = v;
-        if (f.logical_min < 0 && f.report_size < 32 && (v >> (f.report_size - 1)) & 1)
-          sv = std::int64_t(v) - (std::int64_t(1) << f.report_size);
-        else if (f.logical_min < 0 && f.report_size >= 32)
-          sv = static_cast<std::int32_t>(v);
+        std::int64_t sv = ToLogical(v, f);
         if (sv < f.logical_min || sv > f.logical_max) continue;  // the null value
         if (f.UsageAt(static_cast<std::uint32_t>(sv - f.logical_min), false, &p, &u)) add(p, u);
       } else if (v & 1) {
@@ -492,43 +491,42 @@ const HidReportField* HidPreparsedData::FindValueField(HIDP_REPORT_TYPE kind, US
   return nullptr;
 }
 
-NTSTATUS HidPreparsedData::GetUsageValue(HIDP_REPORT_TYPE kind, USAGE page, USAGE usage, ULONG* value,
-                                         const BYTE* report, ULONG report_length) const {
-  if (!value) return HIDP_STATUS_INTERNAL_ERROR;
+NTSTATUS HidPreparsedData::ReadRawValue(HIDP_REPORT_TYPE kind, USAGE page, USAGE usage, const BYTE* report,
+                                        ULONG report_length, const HidReportField** field, std::uint32_t* raw) const {
   NTSTATUS st = CheckReport(kind, report, report_length);
   if (st != HIDP_STATUS_SUCCESS) return st;
   std::uint32_t index = 0;
   const HidReportField* f = FindValueField(kind, page, usage, report[0], &index);
   if (!f) return HIDP_STATUS_USAGE_NOT_FOUND;
   if (f->report_size > 32) return HIDP_STATUS_BUFFER_TOO_SMALL;
-  std::uint32_t v = 0;
-  if (!ExtractBits(report, report_length, f->bit_offset + index * f->report_size, f->report_size, &v))
+  if (!ExtractBits(report, report_length, f->bit_offset + index * f->report_size, f->report_size, raw))
     return HIDP_STATUS_INVALID_REPORT_LENGTH;
-  *value = v;
+  *field = f;
   return HIDP_STATUS_SUCCESS;
+}
+
+NTSTATUS HidPreparsedData::GetUsageValue(HIDP_REPORT_TYPE kind, USAGE page, USAGE usage, ULONG* value,
+                                         const BYTE* report, ULONG report_length) const {
+  if (!value) return HIDP_STATUS_INTERNAL_ERROR;
+  const HidReportField* f = nullptr;
+  std::uint32_t raw = 0;
+  NTSTATUS st = ReadRawValue(kind, page, usage, report, report_length, &f, &raw);
+  if (st == HIDP_STATUS_SUCCESS) *value = raw;
+  return st;
 }
 
 NTSTATUS HidPreparsedData::GetScaledUsageValue(HIDP_REPORT_TYPE kind, USAGE page, USAGE usage, LONG* value,
                                                const BYTE* report, ULONG report_length) const {
   if (!value) return HIDP_STATUS_INTERNAL_ERROR;
-  NTSTATUS st = CheckReport(kind, report, report_length);
-  if (st != HIDP_STATUS_SUCCESS) return st;
-  std::uint32_t index = 0;
-  const HidReportField* f = FindValueField(kind, page, usage, report[0], &index);
-  if (!f) return HIDP_STATUS_USAGE_NOT_FOUND;
-  if (f->report_size > 32) return HIDP_STATUS_BUFFER_TOO_SMALL;
+  const HidReportField* f = nullptr;
   std::uint32_t raw = 0;
-  if (!ExtractBits(report, report_length, f->bit_offset + index * f->report_size, f->report_size, &raw))
-    return HIDP_STATUS_INVALID_REPORT_LENGTH;
+  NTSTATUS st = ReadRawValue(kind, page, usage, report, report_length, &f, &raw);
+  if (st != HIDP_STATUS_SUCCESS) return st;
   std::int64_t lmin = f->logical_min, lmax = f->logical_max;
   std::int64_t pmin = f->physical_min, pmax = f->physical_max;
   if (pmin == 0 && pmax == 0) pmin = lmin, pmax = lmax;  // no physical range: the logical one
   if (lmax <= lmin || pmax < pmin) return HIDP_STATUS_BAD_LOG_PHY_VALUES;
-  std::int64_t v = raw;
-  if (lmin < 0 && f->report_size < 32 && (raw >> (f->report_size - 1)) & 1)
-    v = std::int64_t(raw) - (std::int64_t(1) << f->report_size);
-  else if (lmin < 0 && f->report_size == 32)
-    v = static_cast<std::int32_t>(raw);
+  std::int64_t v = ToLogical(raw, *f);
   if (v < lmin || v > lmax) {
     *value = 0;
     return f->HasNull() ? HIDP_STATUS_NULL : HIDP_STATUS_VALUE_OUT_OF_RANGE;

@@ -60,6 +60,10 @@ struct HidReportField {
   bool UsageAt(std::uint32_t index, bool repeat_last, USAGE* page, USAGE* usage) const;
 };
 
+// A field's raw bits as its logical value (sign-extended when the logical
+// minimum is negative).
+std::int64_t ToLogical(std::uint32_t raw, const HidReportField& f);
+
 class HidPreparsedData {
  public:
   const HIDP_CAPS& Caps() const { return caps_; }
@@ -100,6 +104,8 @@ class HidPreparsedData {
   const HidReportField* FindValueField(HIDP_REPORT_TYPE kind, USAGE page, USAGE usage, BYTE id,
                                        std::uint32_t* index) const;
   NTSTATUS CheckReport(HIDP_REPORT_TYPE kind, const BYTE* report, ULONG report_length) const;
+  NTSTATUS ReadRawValue(HIDP_REPORT_TYPE kind, USAGE page, USAGE usage, const BYTE* report, ULONG report_length,
+                        const HidReportField** field, std::uint32_t* raw) const;
 
   HIDP_CAPS caps_{};
   std::uint16_t number_ = 0;

@@ -49,9 +49,9 @@ struct HIDP_CAPS {
   std::uint16_t NumberFeatureDataIndices = 0;
 };
 
-// One button capability: a usage or usage range reported as on/off (a
-// bitfield of 1-bit fields, or an array of selectors).
-struct HIDP_BUTTON_CAPS {
+// What button and value capabilities have in common. Range: UsageMin..
+// UsageMax; not a range: both hold the usage.
+struct HidCapsCommon {
   USAGE UsagePage = 0;
   BYTE ReportID = 0;
   bool IsAlias = false;
@@ -61,7 +61,6 @@ struct HIDP_BUTTON_CAPS {
   USAGE LinkUsagePage = 0;
   bool IsRange = false;
   bool IsAbsolute = true;
-  // Range: UsageMin..UsageMax; not a range: both hold the usage.
   USAGE UsageMin = 0;
   USAGE UsageMax = 0;
   std::uint16_t DataIndexMin = 0;
@@ -69,17 +68,12 @@ struct HIDP_BUTTON_CAPS {
   USAGE Usage() const { return UsageMin; }
 };
 
+// One button capability: a usage or usage range reported as on/off (a
+// bitfield of 1-bit fields, or an array of selectors).
+struct HIDP_BUTTON_CAPS : HidCapsCommon {};
+
 // One value capability: a usage (or range) whose fields carry numbers.
-struct HIDP_VALUE_CAPS {
-  USAGE UsagePage = 0;
-  BYTE ReportID = 0;
-  bool IsAlias = false;
-  std::uint16_t BitField = 0;
-  std::uint16_t LinkCollection = 0;
-  USAGE LinkUsage = 0;
-  USAGE LinkUsagePage = 0;
-  bool IsRange = false;
-  bool IsAbsolute = true;
+struct HIDP_VALUE_CAPS : HidCapsCommon {
   bool HasNull = false;
   std::uint16_t BitSize = 0;
   std::uint16_t ReportCount = 0;
@@ -89,11 +83,6 @@ struct HIDP_VALUE_CAPS {
   std::int32_t LogicalMax = 0;
   std::int32_t PhysicalMin = 0;
   std::int32_t PhysicalMax = 0;
-  USAGE UsageMin = 0;
-  USAGE UsageMax = 0;
-  std::uint16_t DataIndexMin = 0;
-  std::uint16_t DataIndexMax = 0;
-  USAGE Usage() const { return UsageMin; }
 };
 
 struct HIDD_ATTRIBUTES {

@@ -61,4 +61,16 @@ WaitResult WaitForFd(int fd, short events, const HidAbortSignal* abort, std::uin
   }
 }
 
+HidStatus AfterWait(WaitResult result, short revents, short wanted) {
+  switch (result) {
+    case WaitResult::kReady:
+      if (!(revents & wanted) && (revents & (POLLHUP | POLLERR | POLLNVAL))) return HidStatus::kGone;
+      return HidStatus::kOk;
+    case WaitResult::kAborted: return HidStatus::kAborted;
+    case WaitResult::kTimeout: return HidStatus::kTimeout;
+    case WaitResult::kError: break;
+  }
+  return HidStatus::kIoError;
+}
+
 }  // namespace qova::hid

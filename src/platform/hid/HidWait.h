@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "platform/hid/HidTypes.h"
+
 namespace qova::hid {
 
 // A level-triggered flag on an eventfd, so poll() can wait on it.
@@ -38,5 +40,9 @@ enum class WaitResult { kReady, kAborted, kTimeout, kError };
 // qova::GetClock() (UINT64_MAX: no limit). `revents` gets what poll saw.
 WaitResult WaitForFd(int fd, short events, const HidAbortSignal* abort, std::uint64_t deadline_us,
                      short* revents = nullptr);
+
+// How a transfer goes on after a wait for `wanted`: kOk to try again, or
+// the status it ends with (aborted, timed out, device gone).
+HidStatus AfterWait(WaitResult result, short revents, short wanted);
 
 }  // namespace qova::hid

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,7 +17,7 @@
 namespace qova::hid {
 namespace {
 
-constexpr std::size_t kMaxSysfsText = 4096;
+constexpr std::size_t kMaxSysfsText = kMaxDescriptorBytes;  // the longest file we read
 
 // RAII for a file descriptor.
 class Fd {
@@ -35,14 +34,16 @@ class Fd {
   int fd_;
 };
 
-// Reads at most `limit` bytes of a sysfs file; false when it cannot be read.
-bool ReadSysfsFile(const std::string& path, std::size_t limit, std::string* out) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+// Reads at most `limit` bytes of a sysfs file below `dir`; false when it
+// cannot be read.
+bool ReadSysfsFile(int dir, const char* name, std::size_t limit, std::string* out) {
+  Fd fd(::openat(dir, name, O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return false;
-  out->resize(limit);
+  char buf[kMaxSysfsText + 1];
+  limit = std::min(limit, sizeof buf);
   std::size_t have = 0;
   while (have < limit) {
-    ssize_t n = ::read(fd.get(), out->data() + have, limit - have);
+    ssize_t n = ::read(fd.get(), buf + have, limit - have);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -50,7 +51,7 @@ bool ReadSysfsFile(const std::string& path, std::size_t limit, std::string* out)
     if (n == 0) break;
     have += static_cast<std::size_t>(n);
   }
-  out->resize(have);
+  out->assign(buf, have);
   return true;
 }
 
@@ -73,17 +74,6 @@ bool ParseHidId(const std::string& uevent, std::uint16_t* vendor, std::uint16_t*
   *vendor = static_cast<std::uint16_t>(v);
   *product = static_cast<std::uint16_t>(p);
   return true;
-}
-
-std::string RealPath(const std::string& path) {
-  char buf[PATH_MAX];
-  if (!::realpath(path.c_str(), buf)) return {};
-  return buf;
-}
-
-std::string Parent(const std::string& path) {
-  std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos || slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
 bool IsHidrawName(std::string_view name) {
@@ -127,14 +117,8 @@ class HidrawHandle : public HidDevice {
       if (errno == EINTR) continue;
       if (errno != EAGAIN) return errno == EIO ? HidStatus::kGone : StatusFromErrno(errno);
       short revents = 0;
-      switch (WaitForFd(fd_.get(), POLLIN, abort, deadline_us, &revents)) {
-        case WaitResult::kReady:
-          if (!(revents & POLLIN) && (revents & (POLLHUP | POLLERR | POLLNVAL))) return HidStatus::kGone;
-          break;
-        case WaitResult::kAborted: return HidStatus::kAborted;
-        case WaitResult::kTimeout: return HidStatus::kTimeout;
-        case WaitResult::kError: return HidStatus::kIoError;
-      }
+      HidStatus st = AfterWait(WaitForFd(fd_.get(), POLLIN, abort, deadline_us, &revents), revents, POLLIN);
+      if (st != HidStatus::kOk) return st;
     }
   }
 
@@ -148,14 +132,8 @@ class HidrawHandle : public HidDevice {
       if (errno == EINTR) continue;
       if (errno != EAGAIN) return errno == EIO ? HidStatus::kGone : StatusFromErrno(errno);
       short revents = 0;
-      switch (WaitForFd(fd_.get(), POLLOUT, abort, deadline_us, &revents)) {
-        case WaitResult::kReady:
-          if (!(revents & POLLOUT) && (revents & (POLLHUP | POLLERR | POLLNVAL))) return HidStatus::kGone;
-          break;
-        case WaitResult::kAborted: return HidStatus::kAborted;
-        case WaitResult::kTimeout: return HidStatus::kTimeout;
-        case WaitResult::kError: return HidStatus::kIoError;
-      }
+      HidStatus st = AfterWait(WaitForFd(fd_.get(), POLLOUT, abort, deadline_us, &revents), revents, POLLOUT);
+      if (st != HidStatus::kOk) return st;
     }
   }
 
@@ -186,9 +164,9 @@ class HidrawHandle : public HidDevice {
  private:
   // hidraw wants the report number first, 0 for unnumbered reports.
   std::vector<BYTE> WithReportNumber(const BYTE* report, std::size_t length) const {
-    std::vector<BYTE> buf;
-    if (!Collection().UsesReportIds()) buf.push_back(0);
-    buf.insert(buf.end(), report, report + length);
+    const std::size_t prefix = Collection().UsesReportIds() ? 0 : 1;
+    std::vector<BYTE> buf(length + prefix, 0);
+    if (length) std::memcpy(buf.data() + prefix, report, length);
     return buf;
   }
 
@@ -215,29 +193,30 @@ HidrawBackend::HidrawBackend(Options options) : options_(std::move(options)) {
 }
 
 bool HidrawBackend::ReadNode(const std::string& name, Node* node) const {
-  const std::string class_dir = options_.sysfs_root + "/class/hidraw/" + name;
-  const std::string hid_dir = RealPath(class_dir + "/device");
-  if (hid_dir.empty()) return false;
+  // The kernel follows the links: "device" is the HID device, its ".." the
+  // USB interface and "../.." the USB device (no realpath walk needed).
+  // One walk to the HID device's folder, the files are opened from there.
+  Fd hid_dir(::open((options_.sysfs_root + "/class/hidraw/" + name + "/device").c_str(),
+                    O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (hid_dir.get() < 0) return false;
   std::string text;
-  if (!ReadSysfsFile(hid_dir + "/uevent", kMaxSysfsText, &text)) return false;
+  if (!ReadSysfsFile(hid_dir.get(), "uevent", kMaxSysfsText, &text)) return false;
   node->name = name;
   if (!ParseHidId(text, &node->attributes.VendorID, &node->attributes.ProductID)) return false;
   std::string descriptor;
-  if (!ReadSysfsFile(hid_dir + "/report_descriptor", kMaxDescriptorBytes + 1, &descriptor)) return false;
+  if (!ReadSysfsFile(hid_dir.get(), "report_descriptor", kMaxDescriptorBytes + 1, &descriptor)) return false;
   std::string why;
   if (!node->descriptor.Parse(std::span<const BYTE>(reinterpret_cast<const BYTE*>(descriptor.data()), descriptor.size()),
                               &why)) {
     DebugOutputF("hid: %s: report descriptor refused: %s\n", name.c_str(), why.c_str());
     return false;
   }
-  // The HID device sits below its USB interface, which sits below the USB device.
-  const std::string usb_interface = Parent(hid_dir);
   unsigned long v = 0;
   node->interface_number = -1;
-  if (ReadSysfsFile(usb_interface + "/bInterfaceNumber", 16, &text) && ParseHexText(text, &v) && v <= 0xFF)
+  if (ReadSysfsFile(hid_dir.get(), "../bInterfaceNumber", 16, &text) && ParseHexText(text, &v) && v <= 0xFF)
     node->interface_number = static_cast<int>(v);
   node->attributes.VersionNumber = 0;
-  if (node->interface_number >= 0 && ReadSysfsFile(Parent(usb_interface) + "/bcdDevice", 16, &text) &&
+  if (node->interface_number >= 0 && ReadSysfsFile(hid_dir.get(), "../../bcdDevice", 16, &text) &&
       ParseHexText(text, &v))
     node->attributes.VersionNumber = static_cast<std::uint16_t>(v);
   return true;

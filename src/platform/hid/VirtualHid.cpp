@@ -52,12 +52,8 @@ class VirtualHidHandle : public HidDevice {
           return HidStatus::kOk;
         }
       }
-      switch (WaitForFd(ready_.fd(), POLLIN, abort, deadline_us)) {
-        case WaitResult::kReady: break;
-        case WaitResult::kAborted: return HidStatus::kAborted;
-        case WaitResult::kTimeout: return HidStatus::kTimeout;
-        case WaitResult::kError: return HidStatus::kIoError;
-      }
+      HidStatus st = AfterWait(WaitForFd(ready_.fd(), POLLIN, abort, deadline_us), POLLIN, POLLIN);
+      if (st != HidStatus::kOk) return st;
     }
   }
 
@@ -103,22 +99,24 @@ VirtualHidDevice::~VirtualHidDevice() = default;
 bool VirtualHidDevice::SendInputReport(std::span<const BYTE> report) {
   std::vector<std::shared_ptr<VirtualHidHandle>> targets;
   std::vector<BYTE> wire;
+  const HidPreparsedData* owner = nullptr;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!plugged_ || (report.empty() && descriptor_.UsesReportIds())) return false;
     const BYTE id = descriptor_.UsesReportIds() ? report[0] : 0;
-    const HidPreparsedData* owner = descriptor_.CollectionOfReport(HidP_Input, id);
+    owner = descriptor_.CollectionOfReport(HidP_Input, id);
     if (!owner) return false;
     // The report exactly as long as its descriptor says, as a device sends it.
     std::size_t bytes = owner->ReportByteLength(HidP_Input, id) - (descriptor_.UsesReportIds() ? 0 : 1);
     wire.assign(bytes, 0);
     std::memcpy(wire.data(), report.data(), std::min(bytes, report.size()));
-    for (const auto& weak : handles_) {
-      std::shared_ptr<VirtualHidHandle> h = weak.lock();
-      if (h && &h->Collection() == owner) targets.push_back(std::move(h));
-    }
+    // Handles are locked into `targets`, which outlives the lock: the last
+    // reference may go with it, and a handle's destructor takes our mutex.
+    for (const HandleEntry& e : handles_)
+      if (std::shared_ptr<VirtualHidHandle> h = e.weak.lock()) targets.push_back(std::move(h));
   }
-  for (const auto& h : targets) h->Queue(wire);
+  for (const auto& h : targets)
+    if (&h->Collection() == owner) h->Queue(wire);
   return true;
 }
 
@@ -130,7 +128,7 @@ bool VirtualHidDevice::IsPlugged() const {
 std::size_t VirtualHidDevice::OpenHandleCount() const {
   std::lock_guard<std::mutex> lock(mutex_);
   std::size_t n = 0;
-  for (const auto& weak : handles_) n += !weak.expired();
+  for (const HandleEntry& e : handles_) n += !e.weak.expired();
   return n;
 }
 
@@ -147,17 +145,15 @@ std::vector<std::string> VirtualHidDevice::Paths() const {
 
 void VirtualHidDevice::Attach(std::shared_ptr<VirtualHidHandle> handle) {
   std::lock_guard<std::mutex> lock(mutex_);
-  std::erase_if(handles_, [](const std::weak_ptr<VirtualHidHandle>& w) { return w.expired(); });
-  if (plugged_) handles_.push_back(handle);
+  std::erase_if(handles_, [](const HandleEntry& e) { return e.weak.expired(); });
+  if (plugged_) handles_.push_back(HandleEntry{handle.get(), handle});
   else handle->MarkGone();
 }
 
 void VirtualHidDevice::Detach(const VirtualHidHandle* handle) {
   std::lock_guard<std::mutex> lock(mutex_);
-  std::erase_if(handles_, [handle](const std::weak_ptr<VirtualHidHandle>& w) {
-    auto h = w.lock();
-    return !h || h.get() == handle;
-  });
+  // By address: locking the weak pointers here could make us their last owner.
+  std::erase_if(handles_, [handle](const HandleEntry& e) { return e.raw == handle; });
 }
 
 VirtualHidBackend::~VirtualHidBackend() { UnplugAll(); }
@@ -199,12 +195,12 @@ bool VirtualHidBackend::Unplug(VirtualHidDevice& device) {
     keep = *it;
     devices_.erase(it);
   }
-  std::vector<std::shared_ptr<VirtualHidHandle>> handles;
+  std::vector<std::shared_ptr<VirtualHidHandle>> handles;  // outlives the lock (see SendInputReport)
   {
     std::lock_guard<std::mutex> dl(device.mutex_);
     device.plugged_ = false;
-    for (const auto& w : device.handles_)
-      if (auto h = w.lock()) handles.push_back(std::move(h));
+    for (const auto& e : device.handles_)
+      if (auto h = e.weak.lock()) handles.push_back(std::move(h));
     device.handles_.clear();
   }
   for (const auto& h : handles) h->MarkGone();

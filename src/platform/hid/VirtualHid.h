@@ -92,7 +92,11 @@ class VirtualHidDevice {
   mutable std::mutex mutex_;
   bool plugged_ = false;
   HidReportDescriptor descriptor_;
-  std::vector<std::weak_ptr<VirtualHidHandle>> handles_;
+  struct HandleEntry {
+    const VirtualHidHandle* raw;
+    std::weak_ptr<VirtualHidHandle> weak;
+  };
+  std::vector<HandleEntry> handles_;
 };
 
 class VirtualHidBackend : public HidBackend {

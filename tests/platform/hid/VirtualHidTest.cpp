@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/hid/HidBackend.h"
+#include "platform/hid/HidTestSupport.h"
 #include "platform/hid/TestDescriptors.h"
 #include "platform/hid/VirtualHid.h"
 
@@ -204,16 +205,7 @@ TEST(VirtualHid, UnplugWakesAPendingReadAndFailsLaterTransfers) {
   ASSERT_TRUE(bus.Plug(kb));
   auto dev = OpenOrFail(bus, kb->Paths()[3]);
   ASSERT_TRUE(dev);
-  std::atomic<int> result{-1};
-  std::thread reader([&] {
-    BYTE in[64];
-    std::size_t n = 0;
-    result = static_cast<int>(dev->ReadInputReport(in, sizeof in, &n, INFINITE, nullptr));
-  });
-  while (kb->OpenHandleCount() != 1) std::this_thread::yield();
-  bus.Unplug(*kb);
-  reader.join();
-  EXPECT_EQ(result.load(), static_cast<int>(HidStatus::kGone));
+  EXPECT_EQ(test::ReadInterruptedBy(*dev, nullptr, [&] { bus.Unplug(*kb); }), HidStatus::kGone);
   BYTE out[64] = {4};
   std::size_t n = 0;
   EXPECT_EQ(dev->WriteOutputReport(out, 64, &n, 100, nullptr), HidStatus::kGone);
@@ -234,15 +226,7 @@ TEST(VirtualHid, AbortEndsOnlyAPendingWait) {
   auto dev = OpenOrFail(bus, kb->Paths()[3]);
   ASSERT_TRUE(dev);
   HidAbortSignal abort;
-  std::atomic<int> result{-1};
-  std::thread reader([&] {
-    BYTE in[64];
-    std::size_t n = 0;
-    result = static_cast<int>(dev->ReadInputReport(in, sizeof in, &n, INFINITE, &abort));
-  });
-  abort.Set();
-  reader.join();
-  EXPECT_EQ(result.load(), static_cast<int>(HidStatus::kAborted));
+  EXPECT_EQ(test::ReadInterruptedBy(*dev, &abort, [&] { abort.Set(); }), HidStatus::kAborted);
   // A queued report is still there for the next read once the signal is reset.
   abort.Reset();
   BYTE out[64] = {4, 9};
