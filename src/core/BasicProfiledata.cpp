@@ -30,27 +30,34 @@ CDuiString FileNameOf(const CDuiString& path) {
   return slash == std::wstring::npos ? path : CDuiString(p.substr(slash + 1));
 }
 
-// Whether the file at path holds exactly what the copy ReadJsonFile made of
-// it when it would not parse, so replacing it loses nothing.
-bool CorruptCopyHolds(const CDuiString& path) {
-  CDuiString copy = CorruptCopyOf(path);
-  if (copy.IsEmpty()) return false;
-  std::optional<std::string> kept = qova::ReadWholeFile(PathUtf8(copy));
-  return kept && *kept == ReadFileToString(path);
-}
-
-// Keeps a file that parses but is no profile document before it is rebuilt.
+// Copies the file's bytes beside it ("<name>.corrupt-<time>") before it is
+// rebuilt; empty when no copy could be made.
 CDuiString SetAside(const CDuiString& path) {
   std::string p = PathUtf8(path);
   std::optional<std::string> bytes = qova::ReadWholeFile(p);
   if (!bytes) return CDuiString();
   std::string copy = p + ".corrupt-" + MakeTimeStamp();
   if (!qova::WriteFileAtomic(copy, *bytes)) {
-    DebugOutputF("profile %s is no profile document; could not keep a copy\n", p.c_str());
+    DebugOutputF("profile %s: could not keep a copy\n", p.c_str());
     return CDuiString();
   }
-  DebugOutputF("profile %s is no profile document; kept as %s\n", p.c_str(), copy.c_str());
+  DebugOutputF("profile %s kept as %s\n", p.c_str(), copy.c_str());
   return CDuiString::FromUtf8(copy);
+}
+
+// A copy of every byte of a file that did not parse: the one the JSON reader
+// made when it holds them all (it stops at a zero byte, and torn files often
+// end in zeros), else one of our own. Empty when none could be made, and the
+// file must then stay as it is.
+CDuiString KeepBrokenFile(const CDuiString& path) {
+  std::optional<std::string> bytes = qova::ReadWholeFile(PathUtf8(path));
+  if (!bytes) return CDuiString();
+  CDuiString copy = CorruptCopyOf(path);
+  if (!copy.IsEmpty()) {
+    std::optional<std::string> kept = qova::ReadWholeFile(PathUtf8(copy));
+    if (kept && *kept == *bytes) return copy;
+  }
+  return SetAside(path);
 }
 
 // A document that is, or can become, {"Device": [...]} without losing a value.
@@ -138,12 +145,12 @@ Json::Value CBasicProfiledata::LoadEntryInto(const CDuiString& path, Json::Value
 
   bool rebuilt = false;
   if (state == JsonFileState::kCorrupt) {
-    if (!CorruptCopyHolds(path)) {
+    set_aside_copy_ = KeepBrokenFile(path);
+    if (set_aside_copy_.IsEmpty()) {
       load_state_ = ProfileLoadState::kNotReplaced;
       DebugOutputF("profile %s does not parse and could not be kept; not replaced\n", PathUtf8(path).c_str());
       return slot;
     }
-    set_aside_copy_ = CorruptCopyOf(path);
     root = Json::Value(Json::objectValue);
     rebuilt = true;
   } else if (state == JsonFileState::kOk && !IsProfileShaped(root, index)) {
@@ -192,7 +199,7 @@ ProfileSaveResult CBasicProfiledata::SaveEntry(const Json::Value& entry, const C
   JsonFileState state = JsonFileState::kMissing;
   Json::Value root = ReadJsonFile(path, &state);
   if (state == JsonFileState::kCorrupt) {
-    if (!CorruptCopyHolds(path)) {
+    if (KeepBrokenFile(path).IsEmpty()) {
       DebugOutputF("profile %s does not parse and could not be kept; not saved\n", PathUtf8(path).c_str());
       return ProfileSaveResult::kRefused;
     }
@@ -212,7 +219,7 @@ ProfileSaveResult CBasicProfiledata::SaveValue(const Json::Value& value, const C
   if (path.IsEmpty()) return ProfileSaveResult::kRefused;
   JsonFileState state = JsonFileState::kMissing;
   ReadJsonFile(path, &state);
-  if (state == JsonFileState::kCorrupt && !CorruptCopyHolds(path)) return ProfileSaveResult::kRefused;
+  if (state == JsonFileState::kCorrupt && KeepBrokenFile(path).IsEmpty()) return ProfileSaveResult::kRefused;
   return WriteJsonFile(path, value) == 0 ? ProfileSaveResult::kSaved : ProfileSaveResult::kFailed;
 }
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <cwctype>
+#include <exception>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -175,7 +176,14 @@ Json::Value ReadJsonFile(const CDuiString& path, JsonFileState* state) {
   }
   Json::Value root;
   Json::Reader reader;
-  if (!reader.parse(text, root, true)) {
+  bool parsed = false;
+  try {
+    parsed = reader.parse(text, root, true);
+  } catch (const std::exception&) {
+    // The reader throws past its nesting limit: as broken as any other text.
+    root = Json::Value();
+  }
+  if (!parsed) {
     bool blank = text.find_first_not_of(" \t\r\n") == std::string::npos;
     if (state) *state = blank ? JsonFileState::kEmpty : JsonFileState::kCorrupt;
     if (!blank) PreserveCorrupt(p, text);

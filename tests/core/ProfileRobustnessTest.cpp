@@ -310,6 +310,26 @@ TEST_F(ProfileFilesOnDisk, ATornProfileIsKeptAsideAndReportedBeforeTheDefaultIsW
   EXPECT_TRUE(again.LastSetAsideCopy().IsEmpty());
 }
 
+TEST_F(ProfileFilesOnDisk, BrokenFilesAreKeptWhole) {
+  struct Case { const char* name; std::string bytes; };
+  const Case cases[] = {
+      // A torn write often leaves zeros, and something may follow them.
+      {"zeros", std::string("{\"Device\": [{\"LightInfo\"") + std::string(8, '\0') + "tail data"},
+      // Nesting beyond what the JSON reader takes makes it throw.
+      {"deep", std::string(5000, '[')},
+  };
+  for (const Case& c : cases) {
+    std::string file = dir_.Write(std::string(c.name) + ".Json", c.bytes);
+    CMouseProfiledata p;
+    p.SetDefaultProfilePath(W(def_));
+    p.LoadDeviceEntry(W(file));
+    EXPECT_EQ(p.LastLoadState(), ProfileLoadState::kRecovered) << c.name;
+    ASSERT_FALSE(p.LastSetAsideCopy().IsEmpty()) << c.name;
+    EXPECT_EQ(ScratchDir::Read(p.LastSetAsideCopy().ToUtf8()), c.bytes) << c.name;
+    EXPECT_EQ(ReadJson(file), Doc(default_entry_)) << c.name;
+  }
+}
+
 // Makes every attempt to keep a copy aside fail: a non-empty folder sits
 // where the copy would be renamed to.
 void BlockCorruptCopies(const std::string& tmp) {
