@@ -197,9 +197,62 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
   return qova::WriteFileAtomic(path, bytes);
 }
 
+namespace {
+
+int HexValue(const std::string& s, std::size_t pos) {
+  if (pos + 4 > s.size()) return -1;
+  int v = 0;
+  for (std::size_t i = pos; i < pos + 4; ++i) {
+    char c = s[i];
+    int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    if (d < 0) return -1;
+    v = v * 16 + d;
+  }
+  return v;
+}
+
+// The styled writer escapes every non-ASCII character as \uXXXX; the files
+// keep such text as UTF-8. Escapes below 0x80 (control characters, quotes)
+// stay as they are.
+std::string UnescapeNonAscii(const std::string& in) {
+  std::string out;
+  out.reserve(in.size());
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    if (in[i] != '\\' || i + 1 >= in.size()) {
+      out += in[i];
+      continue;
+    }
+    if (in[i + 1] != 'u') {
+      out += in[i];
+      out += in[i + 1];
+      ++i;
+      continue;
+    }
+    int cp = HexValue(in, i + 2);
+    std::size_t used = 6;
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 11 < in.size() && in[i + 6] == '\\' && in[i + 7] == 'u') {
+      int lo = HexValue(in, i + 8);
+      if (lo >= 0xDC00 && lo <= 0xDFFF) {
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
+        used = 12;
+      }
+    }
+    if (cp < 0x80 || (cp >= 0xD800 && cp <= 0xDFFF)) {
+      out.append(in, i, 6);
+      i += 5;
+      continue;
+    }
+    out += qova::WideToUtf8String(std::wstring(1, static_cast<wchar_t>(cp)));
+    i += used - 1;
+  }
+  return out;
+}
+
+}  // namespace
+
 int WriteJsonFile(const CDuiString& path, const Json::Value& doc) {
   Json::StyledWriter writer;
-  std::string styled = writer.write(doc);  // ends in '\n'
+  std::string styled = UnescapeNonAscii(writer.write(doc));  // ends in '\n'
   std::string out;
   out.reserve(styled.size() + styled.size() / 16 + 2);
   for (char c : styled) {

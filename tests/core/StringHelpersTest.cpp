@@ -140,6 +140,7 @@ TEST(JsonFile, WriteIsStyledWithCrLfAndRoundTrips) {
   ScratchDir dir;
   Json::Value doc;
   doc["name"] = "默认配置";
+  doc["odd"] = "tab\t \\u00e9 \xF0\x9F\x8E\xAE";
   doc["list"].append(1);
   doc["list"].append(2);
   doc["nested"]["x"] = true;
@@ -151,6 +152,9 @@ TEST(JsonFile, WriteIsStyledWithCrLfAndRoundTrips) {
   EXPECT_EQ(text.substr(text.size() - 5), "}\r\n\r\n");
   EXPECT_EQ(text.find("\n\n"), std::string::npos);
   EXPECT_EQ(ReadJsonFile(path), doc);
+  // Text stays readable UTF-8, not \u escapes.
+  EXPECT_NE(text.find("\"默认配置\""), std::string::npos) << text;
+  EXPECT_NE(text.find("\"tab\\t \\\\u00e9 \xF0\x9F\x8E\xAE\""), std::string::npos) << text;
   // A folder that does not exist: failure is reported, nothing is created.
   EXPECT_EQ(WriteJsonFile(CDuiString::FromUtf8(dir / "no/such/dir/x.Json"), doc), -1);
 }
