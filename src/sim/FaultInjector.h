@@ -22,35 +22,25 @@ struct Fault {
   std::uint8_t status = 0xFF;
   std::uint32_t delayMs = 0;
 
+  static Fault Make(Kind kind, int count, int skip) {
+    Fault f;
+    f.kind = kind;
+    f.count = count;
+    f.skip = skip;
+    return f;
+  }
   static Fault Status(std::uint8_t status, int count = 1, int skip = 0) {
-    Fault f;
-    f.kind = kStatus;
+    Fault f = Make(kStatus, count, skip);
     f.status = status;
-    f.count = count;
-    f.skip = skip;
     return f;
   }
-  static Fault Silence(int count = 1, int skip = 0) {
-    Fault f;
-    f.kind = kSilence;
-    f.count = count;
-    f.skip = skip;
-    return f;
-  }
+  static Fault Silence(int count = 1, int skip = 0) { return Make(kSilence, count, skip); }
   static Fault Late(std::uint32_t delay_ms, int count = 1, int skip = 0) {
-    Fault f;
-    f.kind = kLate;
+    Fault f = Make(kLate, count, skip);
     f.delayMs = delay_ms;
-    f.count = count;
-    f.skip = skip;
     return f;
   }
-  static Fault Unplug(int skip = 0) {
-    Fault f;
-    f.kind = kUnplug;
-    f.skip = skip;
-    return f;
-  }
+  static Fault Unplug(int skip = 0) { return Make(kUnplug, 1, skip); }
   Fault& OnCommand(std::uint8_t cmd) {
     command = cmd;
     return *this;

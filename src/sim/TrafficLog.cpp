@@ -26,6 +26,11 @@ TrafficLog::~TrafficLog() {
 
 void TrafficLog::Record(const std::string& device, Direction direction, const std::uint8_t* bytes,
                         std::size_t size) {
+  {
+    // Nothing kept and no file: a long run with the devices costs nothing here.
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!capture_ && !file_) return;
+  }
   TrafficEntry e;
   e.timeUs = GetClock().NowUs();
   e.device = device;
