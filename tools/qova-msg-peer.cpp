@@ -4,7 +4,7 @@
 //
 //   qova-msg-peer listen --title WorkTool [--class C] [--register NAME]... [--result N]
 //                        [--count N] [--timeout-ms N] [--reply-copydata KIND] [--dump]
-//                        [--allow NUMBER]... [--delay-ms N]
+//                        [--allow NUMBER]... [--delay-ms N] [--quiet]
 //   qova-msg-peer find --title T [--class C]
 //   qova-msg-peer post --title T --message NAME|NUMBER [--wparam N] [--lparam N]
 //   qova-msg-peer send --title T --message NAME|NUMBER [--wparam N] [--lparam N] [--timeout-ms N]
@@ -64,7 +64,7 @@ Args Parse(int argc, char** argv) {
     std::string s = argv[i];
     if (s.rfind("--", 0) == 0) {
       std::string key = s.substr(2);
-      bool flag = key == "send" || key == "dump";
+      bool flag = key == "send" || key == "dump" || key == "quiet";
       if (flag) {
         a.options[key].push_back("1");
       } else {
@@ -146,6 +146,7 @@ int Listen(const Args& a) {
   const long long count = a.Number("count", -1);
   const long long reply_kind = a.Number("reply-copydata", -1);
   const bool dump = a.Has("dump");
+  const bool quiet = a.Has("quiet");
   long long seen = 0;
   HWND self = qova::CreateWindowHandle(
       {.class_name = Wide(a.Get("class")),
@@ -159,14 +160,14 @@ int Listen(const Args& a) {
          if (m == WM_COPYDATA) {
            const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(l);
            HWND from = reinterpret_cast<HWND>(w);
-           PrintCopyData(cds, from, dump);
+           if (!quiet) PrintCopyData(cds, from, dump);
            if (reply_kind >= 0 && from) {
              COPYDATASTRUCT back{static_cast<ULONG_PTR>(reply_kind), cds->cbData, cds->lpData};
              ULONG_PTR r = 0;
              SendMessageTimeoutW(from, WM_COPYDATA, reinterpret_cast<WPARAM>(h), reinterpret_cast<LPARAM>(&back),
                                  SMTO_BLOCK, 5000, &r);
            }
-         } else {
+         } else if (!quiet) {
            std::printf("message %s %llu %lld\n", MessageText(m).c_str(), static_cast<unsigned long long>(w),
                        static_cast<long long>(l));
            std::fflush(stdout);

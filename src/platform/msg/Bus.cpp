@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -15,8 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <thread>
 
+#include "platform/base/AtomicFile.h"
 #include "platform/base/DebugLog.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Utf.h"
@@ -34,12 +35,12 @@ using qova::bus::FrameType;
 namespace {
 
 constexpr int kListenBacklog = 64;
-constexpr std::size_t kMaxConnections = 64;
+constexpr std::size_t kMaxConnectionsPerThread = 64;
 constexpr std::size_t kMaxIdlePerEndpoint = 4;
-constexpr int kDescribeTimeoutMs = 250;
 constexpr int kPostTimeoutMs = 500;
 constexpr int kAliveTimeoutMs = 100;
 constexpr const char* kSocketSuffix = ".sock";
+constexpr const char* kInfoSuffix = ".info";
 
 std::atomic<std::uint64_t> g_dropped{0};
 std::atomic<std::uint64_t> g_refused{0};
@@ -105,7 +106,11 @@ bool PeerUidOk(int fd) {
   return cred.uid == ExpectedUid();
 }
 
-std::string SocketPath(const std::string& dir, const std::string& id) { return dir + "/" + id + kSocketSuffix; }
+std::string PathOf(const std::string& dir, const std::string& id, const char* suffix) {
+  return dir + "/" + id + suffix;
+}
+
+bool IsOwnId(const std::string& id) { return id.rfind(std::to_string(getpid()) + "-", 0) == 0; }
 
 // Cuts UTF-8 to at most `max` bytes without splitting a character.
 std::string CutUtf8(std::string s, std::size_t max) {
@@ -121,17 +126,49 @@ void Drop(const char* what, const std::string& detail) {
   DebugOutputF("msg bus: dropped %s%s%s\n", what, detail.empty() ? "" : ": ", detail.c_str());
 }
 
+// One packet's worth of buffer per thread (a frame may be 67 KiB; it is
+// neither zeroed nor allocated per frame).
+std::vector<std::uint8_t>& FrameBuffer() {
+  thread_local std::vector<std::uint8_t> buffer(qova::bus::kMaxFrameBytes + 1);
+  return buffer;
+}
+
+// Reads one packet without waiting; *why says what was wrong with a bad one.
+enum class ReadResult { kFrame, kNothing, kClosed, kBad };
+ReadResult ReadFrame(int fd, Frame* out, const char** why) {
+  std::vector<std::uint8_t>& buffer = FrameBuffer();
+  iovec iov{buffer.data(), buffer.size()};
+  msghdr mh{};
+  mh.msg_iov = &iov;
+  mh.msg_iovlen = 1;
+  ssize_t n = recvmsg(fd, &mh, MSG_DONTWAIT);
+  if (n < 0 && (errno == EAGAIN || errno == EINTR)) return ReadResult::kNothing;
+  if (n <= 0) return ReadResult::kClosed;
+  if ((mh.msg_flags & MSG_TRUNC) || static_cast<std::size_t>(n) > qova::bus::kMaxFrameBytes) {
+    *why = "oversized";
+    return ReadResult::kBad;
+  }
+  DecodeError e = qova::bus::DecodeFrame(buffer.data(), static_cast<std::size_t>(n), out);
+  if (e != DecodeError::kNone) {
+    *why = qova::bus::DecodeErrorText(e);
+    return ReadResult::kBad;
+  }
+  return ReadResult::kFrame;
+}
+
 bool SendFrameNow(int fd, const Frame& f) {
   std::vector<std::uint8_t> bytes = qova::bus::EncodeFrame(f);
   if (bytes.empty()) return false;
   return send(fd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
 }
 
-// --- the receiving side: one thread per process listens for every window
+// --- the receiving side: the thread that owns a window serves its endpoint,
+// as it handles the window's other messages (no thread in between).
 
 struct Endpoint {
   std::string id;
-  std::string path;
+  std::string socket_path;
+  std::string info_path;
   HWND hwnd = nullptr;
   UniqueFd listen_fd;
 };
@@ -139,276 +176,135 @@ struct Endpoint {
 struct Conn {
   UniqueFd fd;
   std::shared_ptr<Endpoint> endpoint;
-  std::atomic<bool> busy{false};  // a request is with the UI thread
-  bool dead = false;              // listener thread only
+  bool serving = false;  // a frame of it is being handled (nested waits skip it)
+  bool dead = false;
 };
 
-// What a copy-data frame lends the receiving handler.
-struct CopyBuffer {
-  std::vector<std::uint8_t> bytes;
-  COPYDATASTRUCT cds;
+struct ThreadBus {
+  std::vector<std::shared_ptr<Endpoint>> endpoints;
+  std::vector<std::shared_ptr<Conn>> conns;
 };
 
-class Listener {
- public:
-  static Listener& Get() {
-    static Listener* l = new Listener();  // its thread runs until the process ends
-    return *l;
-  }
+// Per-thread state, reached through the thread id so that a thread's exit
+// (which drops its windows) never meets an already destroyed thread_local.
+struct Endpoints {
+  std::mutex mutex;
+  std::map<DWORD, std::shared_ptr<ThreadBus>> threads;
+  std::map<std::string, std::string> info_paths;  // id -> info file, for title updates
+  std::set<std::string> files;                    // every file to remove at exit
+  std::uint64_t counter = 0;
+  bool exit_hook = false;
 
-  std::string Open(HWND hwnd) {
-    std::string dir = qova::bus::BusDirectory();
-    if (dir.empty()) return {};
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto ep = std::make_shared<Endpoint>();
-    ep->id = std::to_string(getpid()) + "-" + std::to_string(++counter_);
-    ep->path = SocketPath(dir, ep->id);
-    ep->hwnd = hwnd;
-    // Bound under a temporary name and renamed once listening, so nobody
-    // ever sees a socket file that refuses connections and takes it for a
-    // dead one.
-    std::string temp = dir + "/." + ep->id + ".tmp";
-    sockaddr_un addr;
-    if (!MakeAddress(temp, &addr) || !MakeAddress(ep->path, &addr)) {
-      DebugOutputF("msg bus: folder path too long for a socket: %s\n", dir.c_str());
-      return {};
-    }
-    MakeAddress(temp, &addr);
-    ep->listen_fd = UniqueFd(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    unlink(temp.c_str());
-    if (!ep->listen_fd || bind(ep->listen_fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        listen(ep->listen_fd.get(), kListenBacklog) != 0 || rename(temp.c_str(), ep->path.c_str()) != 0) {
-      DebugOutputF("msg bus: cannot open an endpoint in %s: %s\n", dir.c_str(), std::strerror(errno));
-      unlink(temp.c_str());
-      return {};
-    }
-    endpoints_[ep->id] = ep;
-    if (!thread_.joinable()) {
-      wake_ = UniqueFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-      thread_ = std::thread([this] { Run(); });
-      std::atexit([] { Listener::Get().UnlinkAll(); });
-    }
-    WakeLocked();
-    return ep->id;
+  static Endpoints& Get() {
+    static Endpoints* e = new Endpoints();
+    return *e;
   }
-
-  void Close(const std::string& id) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = endpoints_.find(id);
-    if (it == endpoints_.end()) return;
-    unlink(it->second->path.c_str());
-    endpoints_.erase(it);  // the listener closes the socket when it lets go
-    WakeLocked();
-  }
-
-  bool IsOwn(const std::string& id) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return endpoints_.count(id) != 0;
-  }
-
-  std::string PathOf(const std::string& id) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = endpoints_.find(id);
-    return it == endpoints_.end() ? std::string() : it->second->path;
-  }
-
-  void Wake() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    WakeLocked();
-  }
-
- private:
-  void WakeLocked() {
-    if (!wake_) return;
-    std::uint64_t one = 1;
-    ssize_t n = write(wake_.get(), &one, sizeof one);
-    (void)n;
-  }
-
-  void UnlinkAll() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (auto& [id, ep] : endpoints_) unlink(ep->path.c_str());
-  }
-
-  void Run() {
-    std::vector<std::uint8_t> buffer(qova::bus::kMaxFrameBytes + 1);
-    for (;;) {
-      std::vector<std::shared_ptr<Endpoint>> eps;
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (auto& [id, ep] : endpoints_) eps.push_back(ep);
-      }
-      // Connections of a closed endpoint, or at their end, go.
-      std::erase_if(conns_, [&](const std::shared_ptr<Conn>& c) {
-        return c->dead || std::find(eps.begin(), eps.end(), c->endpoint) == eps.end();
-      });
-      std::vector<pollfd> fds;
-      fds.push_back({wake_.get(), POLLIN, 0});
-      for (auto& ep : eps) fds.push_back({ep->listen_fd.get(), POLLIN, 0});
-      std::vector<std::shared_ptr<Conn>> polled;
-      for (auto& c : conns_) {
-        if (c->busy) continue;
-        fds.push_back({c->fd.get(), POLLIN, 0});
-        polled.push_back(c);
-      }
-      if (poll(fds.data(), fds.size(), -1) < 0) continue;
-      std::uint64_t v;
-      ssize_t n = read(wake_.get(), &v, sizeof v);
-      (void)n;
-      for (std::size_t i = 0; i < eps.size(); ++i)
-        if (fds[1 + i].revents & POLLIN) Accept(eps[i]);
-      for (std::size_t i = 0; i < polled.size(); ++i)
-        if (fds[1 + eps.size() + i].revents) Read(polled[i], buffer);
-    }
-  }
-
-  void Accept(const std::shared_ptr<Endpoint>& ep) {
-    for (;;) {
-      UniqueFd fd(accept4(ep->listen_fd.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
-      if (!fd) return;
-      if (!PeerUidOk(fd.get())) {
-        ++g_refused;
-        DebugOutputF("msg bus: refused a peer of another user\n");
-        continue;
-      }
-      if (conns_.size() >= kMaxConnections) {
-        ++g_refused;
-        DebugOutputF("msg bus: refused a connection, %zu open\n", conns_.size());
-        continue;
-      }
-      auto c = std::make_shared<Conn>();
-      c->fd = std::move(fd);
-      c->endpoint = ep;
-      conns_.push_back(std::move(c));
-    }
-  }
-
-  void Read(const std::shared_ptr<Conn>& c, std::vector<std::uint8_t>& buffer) {
-    iovec iov{buffer.data(), buffer.size()};
-    msghdr mh{};
-    mh.msg_iov = &iov;
-    mh.msg_iovlen = 1;
-    ssize_t n = recvmsg(c->fd.get(), &mh, MSG_DONTWAIT);
-    if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
-    if (n <= 0) {
-      c->dead = true;
-      return;
-    }
-    if (mh.msg_flags & MSG_TRUNC) {
-      Drop("an oversized frame", {});
-      c->dead = true;
-      return;
-    }
-    Frame f;
-    DecodeError e = qova::bus::DecodeFrame(buffer.data(), static_cast<std::size_t>(n), &f);
-    if (e != DecodeError::kNone) {
-      Drop("a malformed frame", qova::bus::DecodeErrorText(e));
-      c->dead = true;  // a peer that speaks nonsense is not listened to further
-      return;
-    }
-    Dispatch(c, std::move(f));
-  }
-
-  static UINT Resolve(const Frame& f) {
-    UINT id = f.name.empty() ? f.message : FindRegisteredMessage(Utf8ToWideString(f.name));
-    if (!id) {
-      Drop("a message this program never registered", f.name);
-      return 0;
-    }
-    if (!IsMessageAcceptedFromOtherProcesses(id)) {
-      Drop("a message not taken from other processes", f.name.empty() ? std::to_string(id) : f.name);
-      return 0;
-    }
-    return id;
-  }
-
-  static void Reply(Conn& c, std::uint32_t seq, LRESULT result, bool handled) {
-    Frame r;
-    r.type = FrameType::kReply;
-    r.seq = seq;
-    r.lparam = result;
-    r.flags = handled ? qova::bus::kFlagHandled : 0;
-    SendFrameNow(c.fd.get(), r);  // a sender that went away misses it
-  }
-
-  void Dispatch(const std::shared_ptr<Conn>& c, Frame f) {
-    HWND hwnd = c->endpoint->hwnd;
-    switch (f.type) {
-      case FrameType::kDescribe: {
-        std::wstring cls, title;
-        if (!DescribeWindow(hwnd, &cls, &title)) {
-          c->dead = true;
-          return;
-        }
-        Frame r;
-        r.type = FrameType::kDescribeReply;
-        r.seq = f.seq;
-        r.class_name = CutUtf8(WideToUtf8String(cls), qova::bus::kMaxTextBytes);
-        r.title = CutUtf8(WideToUtf8String(title), qova::bus::kMaxTextBytes);
-        SendFrameNow(c->fd.get(), r);
-        return;
-      }
-      case FrameType::kPost: {
-        UINT id = Resolve(f);
-        if (id) PostMessageW(hwnd, id, static_cast<WPARAM>(f.wparam), static_cast<LPARAM>(f.lparam));
-        return;
-      }
-      case FrameType::kSend: {
-        UINT id = Resolve(f);
-        if (!id) {
-          Reply(*c, f.seq, 0, false);
-          return;
-        }
-        SendToWindow(c, hwnd, id, static_cast<WPARAM>(f.wparam), static_cast<LPARAM>(f.lparam), f.seq, nullptr);
-        return;
-      }
-      case FrameType::kCopyData: {
-        auto buf = std::make_shared<CopyBuffer>();
-        buf->bytes = std::move(f.data);
-        buf->cds.dwData = static_cast<ULONG_PTR>(f.data_kind);
-        buf->cds.cbData = static_cast<DWORD>(buf->bytes.size());
-        buf->cds.lpData = buf->bytes.empty() ? nullptr : buf->bytes.data();
-        HWND from = f.sender.empty() ? nullptr : ProxyForEndpoint(f.sender);
-        SendToWindow(c, hwnd, WM_COPYDATA, reinterpret_cast<WPARAM>(from), reinterpret_cast<LPARAM>(&buf->cds),
-                     f.seq, buf);
-        return;
-      }
-      case FrameType::kReply:
-      case FrameType::kDescribeReply:
-        Drop("an answer nobody asked for", {});
-        c->dead = true;
-        return;
-    }
-  }
-
-  // Hands a send to the window's owner thread; the answer is written from
-  // there. The connection is not read meanwhile: one request at a time.
-  void SendToWindow(const std::shared_ptr<Conn>& c, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
-                    std::uint32_t seq, std::shared_ptr<CopyBuffer> keep) {
-    auto r = std::make_shared<SendRecord>();
-    r->hwnd = hwnd;
-    r->msg = msg;
-    r->wParam = wParam;
-    r->lParam = lParam;
-    c->busy = true;
-    r->on_done = [c, seq, keep = std::move(keep)](LRESULT result, bool handled) {
-      Reply(*c, seq, result, handled);
-      c->busy = false;
-      Listener::Get().Wake();
-    };
-    if (!QueueSend(r)) {
-      auto done = std::move(r->on_done);
-      done(0, false);
-    }
-  }
-
-  std::mutex mutex_;
-  std::map<std::string, std::shared_ptr<Endpoint>> endpoints_;
-  std::vector<std::shared_ptr<Conn>> conns_;  // listener thread only
-  UniqueFd wake_;
-  std::thread thread_;
-  std::uint64_t counter_ = 0;
 };
+
+std::shared_ptr<ThreadBus> BusOfThisThread(bool create) {
+  Endpoints& e = Endpoints::Get();
+  std::lock_guard<std::mutex> lock(e.mutex);
+  auto it = e.threads.find(GetCurrentThreadId());
+  if (it != e.threads.end()) return it->second;
+  if (!create) return nullptr;
+  auto tb = std::make_shared<ThreadBus>();
+  e.threads[GetCurrentThreadId()] = tb;
+  return tb;
+}
+
+void UnlinkAllAtExit() {
+  Endpoints& e = Endpoints::Get();
+  std::lock_guard<std::mutex> lock(e.mutex);
+  for (const std::string& f : e.files) unlink(f.c_str());
+}
+
+bool WriteInfo(const std::string& path, const std::wstring& class_name, const std::wstring& title) {
+  Frame info;
+  info.type = FrameType::kWindowInfo;
+  info.class_name = CutUtf8(WideToUtf8String(class_name), qova::bus::kMaxTextBytes);
+  info.title = CutUtf8(WideToUtf8String(title), qova::bus::kMaxTextBytes);
+  std::vector<std::uint8_t> bytes = qova::bus::EncodeFrame(info);
+  return !bytes.empty() && WriteFileAtomic(path, std::string(bytes.begin(), bytes.end()));
+}
+
+UINT Resolve(const Frame& f) {
+  UINT id = f.name.empty() ? f.message : FindRegisteredMessage(Utf8ToWideString(f.name));
+  if (!id) {
+    Drop("a message this program never registered", f.name);
+    return 0;
+  }
+  if (!IsMessageAcceptedFromOtherProcesses(id)) {
+    Drop("a message not taken from other processes", f.name.empty() ? std::to_string(id) : f.name);
+    return 0;
+  }
+  return id;
+}
+
+void Reply(int fd, std::uint32_t seq, LRESULT result, bool handled) {
+  Frame r;
+  r.type = FrameType::kReply;
+  r.seq = seq;
+  r.lparam = result;
+  r.flags = handled ? qova::bus::kFlagHandled : 0;
+  SendFrameNow(fd, r);  // a sender that went away misses it
+}
+
+// One frame from outside, on the window's own thread.
+void Handle(Conn& c, Frame& f) {
+  HWND hwnd = c.endpoint->hwnd;
+  switch (f.type) {
+    case FrameType::kPost: {
+      if (UINT id = Resolve(f)) PostMessageW(hwnd, id, static_cast<WPARAM>(f.wparam), static_cast<LPARAM>(f.lparam));
+      return;
+    }
+    case FrameType::kSend: {
+      UINT id = Resolve(f);
+      bool live = id && IsWindow(hwnd);
+      LRESULT r = live ? CallWindowHandler(hwnd, id, static_cast<WPARAM>(f.wparam), static_cast<LPARAM>(f.lparam)) : 0;
+      Reply(c.fd.get(), f.seq, r, live);
+      return;
+    }
+    case FrameType::kCopyData: {
+      // The bytes live in the frame until the handler returns, as the
+      // sender's buffer would on Windows.
+      COPYDATASTRUCT cds{static_cast<ULONG_PTR>(f.data_kind), static_cast<DWORD>(f.data.size()),
+                         f.data.empty() ? nullptr : f.data.data()};
+      HWND from = f.sender.empty() ? nullptr : ProxyForEndpoint(f.sender);
+      bool live = IsWindow(hwnd);
+      LRESULT r = live ? CallWindowHandler(hwnd, WM_COPYDATA, reinterpret_cast<WPARAM>(from),
+                                           reinterpret_cast<LPARAM>(&cds))
+                       : 0;
+      Reply(c.fd.get(), f.seq, r, live);
+      return;
+    }
+    case FrameType::kReply:
+    case FrameType::kWindowInfo:
+      Drop("a frame that is not a request", {});
+      c.dead = true;
+      return;
+  }
+}
+
+void Accept(ThreadBus& tb, const std::shared_ptr<Endpoint>& ep) {
+  for (;;) {
+    UniqueFd fd(accept4(ep->listen_fd.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+    if (!fd) return;
+    if (!PeerUidOk(fd.get())) {
+      ++g_refused;
+      DebugOutputF("msg bus: refused a peer of another user\n");
+      continue;
+    }
+    if (tb.conns.size() >= kMaxConnectionsPerThread) {
+      ++g_refused;
+      DebugOutputF("msg bus: refused a connection, %zu open\n", tb.conns.size());
+      continue;
+    }
+    auto c = std::make_shared<Conn>();
+    c->fd = std::move(fd);
+    c->endpoint = ep;
+    tb.conns.push_back(std::move(c));
+  }
+}
 
 // --- the sending side
 
@@ -419,27 +315,24 @@ class ConnectionCache {
     static ConnectionCache* c = new ConnectionCache();
     return *c;
   }
+  // A kept connection whose other end went away shows it at the first
+  // send (EPIPE); the caller then connects afresh.
   UniqueFd Take(const std::string& id) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = idle_.find(id);
-    while (it != idle_.end() && !it->second.empty()) {
-      UniqueFd fd(it->second.back().release());
-      it->second.pop_back();
-      // An idle connection has nothing to read; input or a hang-up means
-      // the other end is gone.
-      pollfd p{fd.get(), POLLIN, 0};
-      if (poll(&p, 1, 0) == 0) return fd;
-    }
-    return UniqueFd();
-  }
-  void Clear() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    idle_.clear();
+    if (it == idle_.end() || it->second.empty()) return UniqueFd();
+    UniqueFd fd(it->second.back().release());
+    it->second.pop_back();
+    return fd;
   }
   void Give(const std::string& id, UniqueFd fd) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto& v = idle_[id];
     if (v.size() < kMaxIdlePerEndpoint) v.push_back(std::move(fd));
+  }
+  void Clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    idle_.clear();
   }
 
  private:
@@ -449,19 +342,19 @@ class ConnectionCache {
 
 enum class Result { kOk, kDead, kRefused, kTimeout, kFailed };
 
-// Removes the socket file of an endpoint that refuses connections: its
+// Removes what an endpoint that refuses connections left behind: its
 // process is gone (a live one renames its socket into place only once it
 // listens).
-void RemoveStale(const std::string& path) {
+void RemoveStale(const std::string& dir, const std::string& id) {
+  std::string sock = PathOf(dir, id, kSocketSuffix);
   struct stat st;
-  if (lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) {
-    unlink(path.c_str());
-    DebugOutputF("msg bus: removed the dead endpoint %s\n", path.c_str());
-  }
+  if (lstat(sock.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) unlink(sock.c_str());
+  unlink(PathOf(dir, id, kInfoSuffix).c_str());
+  DebugOutputF("msg bus: removed the dead endpoint %s\n", id.c_str());
 }
 
 UniqueFd Connect(const std::string& dir, const std::string& id, std::uint64_t deadline, Result* why) {
-  std::string path = SocketPath(dir, id);
+  std::string path = PathOf(dir, id, kSocketSuffix);
   sockaddr_un addr;
   *why = Result::kDead;
   if (!MakeAddress(path, &addr)) return UniqueFd();
@@ -481,7 +374,7 @@ UniqueFd Connect(const std::string& dir, const std::string& id, std::uint64_t de
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
       continue;
     }
-    if (errno == ECONNREFUSED) RemoveStale(path);
+    if (errno == ECONNREFUSED || errno == ENOENT) RemoveStale(dir, id);
     return UniqueFd();
   }
   if (!PeerUidOk(fd.get())) {
@@ -494,30 +387,48 @@ UniqueFd Connect(const std::string& dir, const std::string& id, std::uint64_t de
   return fd;
 }
 
-void DrainFd(int fd) {
-  std::uint64_t v;
-  ssize_t n = read(fd, &v, sizeof v);
-  (void)n;
+// The bus folder for senders: checked in full at most once a second (and
+// whenever the environment names another one).
+std::string SenderBusDirectory() {
+  static std::mutex mutex;
+  static std::string key, dir;
+  static std::uint64_t checked_ms = 0;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const char* tmp = std::getenv("TMPDIR");
+  std::string k = std::string(runtime ? runtime : "") + '\n' + (tmp ? tmp : "");
+  std::uint64_t now = NowMs();
+  std::lock_guard<std::mutex> lock(mutex);
+  if (k != key || dir.empty() || now - checked_ms >= 1000) {
+    dir = qova::bus::BusDirectory();
+    key = k;
+    checked_ms = now;
+  }
+  return dir;
+}
+
+// A kept connection, or a new one.
+UniqueFd Acquire(const std::string& dir, const std::string& id, std::uint64_t deadline, bool* cached, Result* why) {
+  UniqueFd fd = ConnectionCache::Get().Take(id);
+  *cached = static_cast<bool>(fd);
+  if (fd) return fd;
+  return Connect(dir, id, deadline, why);
 }
 
 // One request to another process's endpoint. While it waits for the answer
-// it handles messages sent to this thread, so a peer that sends back into
-// this process does not deadlock with it.
+// it handles what is sent to this thread (from its own process or over the
+// bus), so a peer that sends back into this thread does not deadlock.
 Result Request(const std::string& id, Frame frame, bool want_reply, int timeout_ms, Frame* reply) {
-  std::string dir = qova::bus::BusDirectory();
+  std::string dir = SenderBusDirectory();
   if (dir.empty() || !qova::bus::IsValidEndpointId(id)) return Result::kFailed;
   frame.seq = g_seq++;
   std::vector<std::uint8_t> bytes = qova::bus::EncodeFrame(frame);
   if (bytes.empty()) return Result::kFailed;
   std::uint64_t deadline = NowMs() + static_cast<std::uint64_t>(std::max(timeout_ms, 0));
   for (int attempt = 0; attempt < 2; ++attempt) {
-    UniqueFd fd = ConnectionCache::Get().Take(id);
-    bool cached = static_cast<bool>(fd);
-    if (!fd) {
-      Result why;
-      fd = Connect(dir, id, deadline, &why);
-      if (!fd) return why;
-    }
+    bool cached = false;
+    Result why = Result::kDead;
+    UniqueFd fd = Acquire(dir, id, deadline, &cached, &why);
+    if (!fd) return why;
     ssize_t sent;
     for (;;) {
       sent = send(fd.get(), bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
@@ -533,29 +444,27 @@ Result Request(const std::string& id, Frame frame, bool want_reply, int timeout_
       ConnectionCache::Get().Give(id, std::move(fd));
       return Result::kOk;
     }
-    int wake = CurrentQueueWakeFd();
-    std::vector<std::uint8_t> buffer(qova::bus::kMaxFrameBytes + 1);
     for (;;) {
-      pollfd p[2] = {{fd.get(), POLLIN, 0}, {wake, POLLIN, 0}};
-      int n = poll(p, 2, RemainingMs(deadline));
+      std::vector<pollfd> fds{{fd.get(), POLLIN, 0}};
+      AppendIncomingPollFds(&fds);
+      int n = poll(fds.data(), fds.size(), RemainingMs(deadline));
       if (n == 0) return Result::kTimeout;  // the connection is dropped: a late answer finds no one
       if (n < 0) continue;
-      if (p[1].revents & POLLIN) {
-        DrainFd(wake);
-        ServeSentMessages();
+      if (std::any_of(fds.begin() + 1, fds.end(), [](const pollfd& p) { return p.revents != 0; })) {
+        NoteReady(fds.data() + 2, fds.size() - 2);  // after the reply fd and the queue's wake-up fd
+        ServeIncoming(true);
       }
-      if (!p[0].revents) continue;
-      ssize_t got = recv(fd.get(), buffer.data(), buffer.size(), MSG_DONTWAIT);
-      if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-      if (got <= 0) return Result::kDead;  // its window went away meanwhile
+      if (!fds[0].revents) continue;
       Frame in;
-      if (static_cast<std::size_t>(got) > qova::bus::kMaxFrameBytes ||
-          qova::bus::DecodeFrame(buffer.data(), static_cast<std::size_t>(got), &in) != DecodeError::kNone) {
-        Drop("a malformed answer", id);
+      const char* bad = "";
+      ReadResult rr = ReadFrame(fd.get(), &in, &bad);
+      if (rr == ReadResult::kNothing) continue;
+      if (rr == ReadResult::kClosed) return Result::kDead;  // its window went away meanwhile
+      if (rr == ReadResult::kBad) {
+        Drop("a malformed answer", bad);
         return Result::kFailed;
       }
-      bool answer = in.type == FrameType::kReply || in.type == FrameType::kDescribeReply;
-      if (!answer || in.seq != frame.seq) continue;
+      if (in.type != FrameType::kReply || in.seq != frame.seq) continue;
       *reply = std::move(in);
       ConnectionCache::Get().Give(id, std::move(fd));
       return Result::kOk;
@@ -565,10 +474,8 @@ Result Request(const std::string& id, Frame frame, bool want_reply, int timeout_
 }
 
 // The endpoints of other processes in the bus folder, in a stable order.
-std::vector<std::string> ForeignEndpoints() {
+std::vector<std::string> ForeignEndpoints(const std::string& dir) {
   std::vector<std::string> ids;
-  std::string dir = qova::bus::BusDirectory();
-  if (dir.empty()) return ids;
   DIR* d = opendir(dir.c_str());
   if (!d) return ids;
   std::string suffix = kSocketSuffix;
@@ -577,11 +484,29 @@ std::vector<std::string> ForeignEndpoints() {
     if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
       continue;
     std::string id = name.substr(0, name.size() - suffix.size());
-    if (qova::bus::IsValidEndpointId(id) && !Listener::Get().IsOwn(id)) ids.push_back(id);
+    if (qova::bus::IsValidEndpointId(id) && !IsOwnId(id)) ids.push_back(id);
   }
   closedir(d);
   std::sort(ids.begin(), ids.end());
   return ids;
+}
+
+// The class and title another process published for its window.
+bool ReadInfo(const std::string& dir, const std::string& id, Frame* info) {
+  std::string path = PathOf(dir, id, kInfoSuffix);
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<std::size_t>(st.st_size) > qova::bus::kMaxFrameBytes)
+    return false;
+  std::optional<std::string> bytes = ReadWholeFile(path);
+  if (!bytes) return false;
+  if (qova::bus::DecodeFrame(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size(), info) !=
+          DecodeError::kNone ||
+      info->type != FrameType::kWindowInfo) {
+    Drop("a malformed window info file", id);
+    return false;
+  }
+  return true;
 }
 
 bool MessageFrame(UINT msg, WPARAM wParam, LPARAM lParam, FrameType type, Frame* f) {
@@ -626,26 +551,193 @@ Result SendTo(const std::string& id, UINT msg, WPARAM wParam, LPARAM lParam, UIN
   Frame reply;
   Result r = Request(id, std::move(f), true, static_cast<int>(std::min<UINT>(timeout_ms, 0x7FFFFFFF)), &reply);
   if (r != Result::kOk) return r;
-  if (reply.type != FrameType::kReply || !(reply.flags & qova::bus::kFlagHandled)) return Result::kFailed;
+  if (!(reply.flags & qova::bus::kFlagHandled)) return Result::kFailed;
   if (result) *result = static_cast<LRESULT>(reply.lparam);
   return Result::kOk;
 }
 
 }  // namespace
 
-std::string OpenEndpoint(HWND hwnd) { return Listener::Get().Open(hwnd); }
+std::string OpenEndpoint(HWND hwnd, const std::wstring& class_name, const std::wstring& title) {
+  std::string dir = qova::bus::BusDirectory();
+  if (dir.empty()) return {};
+  auto ep = std::make_shared<Endpoint>();
+  Endpoints& e = Endpoints::Get();
+  {
+    std::lock_guard<std::mutex> lock(e.mutex);
+    ep->id = std::to_string(getpid()) + "-" + std::to_string(++e.counter);
+  }
+  ep->socket_path = PathOf(dir, ep->id, kSocketSuffix);
+  ep->info_path = PathOf(dir, ep->id, kInfoSuffix);
+  ep->hwnd = hwnd;
+  // Bound under a temporary name and renamed once listening, so nobody
+  // ever sees a socket file that refuses connections and takes it for a
+  // dead one. The info file comes first: a socket without one is not found.
+  std::string temp = dir + "/." + ep->id + ".tmp";
+  sockaddr_un addr;
+  if (!MakeAddress(ep->socket_path, &addr) || !MakeAddress(temp, &addr)) {
+    DebugOutputF("msg bus: folder path too long for a socket: %s\n", dir.c_str());
+    return {};
+  }
+  ep->listen_fd = UniqueFd(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  unlink(temp.c_str());
+  bool ok = ep->listen_fd && WriteInfo(ep->info_path, class_name, title) &&
+            bind(ep->listen_fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+            listen(ep->listen_fd.get(), kListenBacklog) == 0 && rename(temp.c_str(), ep->socket_path.c_str()) == 0;
+  if (!ok) {
+    DebugOutputF("msg bus: cannot open an endpoint in %s: %s\n", dir.c_str(), std::strerror(errno));
+    unlink(temp.c_str());
+    unlink(ep->info_path.c_str());
+    return {};
+  }
+  {
+    std::lock_guard<std::mutex> lock(e.mutex);
+    e.info_paths[ep->id] = ep->info_path;
+    e.files.insert(ep->socket_path);
+    e.files.insert(ep->info_path);
+    if (!e.exit_hook) {
+      e.exit_hook = true;
+      std::atexit(UnlinkAllAtExit);
+    }
+  }
+  BusOfThisThread(true)->endpoints.push_back(ep);
+  return ep->id;
+}
 
-void CloseEndpoint(const std::string& endpoint_id) { Listener::Get().Close(endpoint_id); }
+void CloseEndpoint(const std::string& endpoint_id) {
+  Endpoints& e = Endpoints::Get();
+  std::shared_ptr<ThreadBus> tb;
+  {
+    std::lock_guard<std::mutex> lock(e.mutex);
+    e.info_paths.erase(endpoint_id);
+    for (auto& [tid, t] : e.threads)
+      for (auto& ep : t->endpoints)
+        if (ep->id == endpoint_id) tb = t;
+  }
+  if (!tb) return;
+  // Closed on its owner thread (DestroyWindow runs there), so no wait of
+  // that thread is polling these sockets now.
+  for (auto& ep : tb->endpoints) {
+    if (ep->id != endpoint_id) continue;
+    unlink(ep->socket_path.c_str());
+    unlink(ep->info_path.c_str());
+    std::lock_guard<std::mutex> lock(e.mutex);
+    e.files.erase(ep->socket_path);
+    e.files.erase(ep->info_path);
+  }
+  std::erase_if(tb->conns, [&](const std::shared_ptr<Conn>& c) {
+    if (c->endpoint->id != endpoint_id) return false;
+    c->dead = true;  // a frame of it being handled right now finishes first
+    return !c->serving;
+  });
+  std::erase_if(tb->endpoints, [&](const std::shared_ptr<Endpoint>& ep) { return ep->id == endpoint_id; });
+  if (tb->endpoints.empty() && tb->conns.empty()) {
+    std::lock_guard<std::mutex> lock(e.mutex);
+    std::erase_if(e.threads, [&](const auto& kv) { return kv.second == tb; });
+  }
+}
+
+std::string SocketPathOf(const std::string& endpoint_id) {
+  Endpoints& e = Endpoints::Get();
+  std::lock_guard<std::mutex> lock(e.mutex);
+  for (auto& [tid, t] : e.threads)
+    for (auto& ep : t->endpoints)
+      if (ep->id == endpoint_id) return ep->socket_path;
+  return {};
+}
+
+void UpdateEndpoint(const std::string& endpoint_id, const std::wstring& class_name, const std::wstring& title) {
+  std::string path;
+  {
+    Endpoints& e = Endpoints::Get();
+    std::lock_guard<std::mutex> lock(e.mutex);
+    auto it = e.info_paths.find(endpoint_id);
+    if (it == e.info_paths.end()) return;
+    path = it->second;
+  }
+  WriteInfo(path, class_name, title);
+}
+
+void AppendPollFds(std::vector<pollfd>* fds) {
+  auto tb = BusOfThisThread(false);
+  if (!tb) return;
+  for (auto& ep : tb->endpoints) fds->push_back({ep->listen_fd.get(), POLLIN, 0});
+  for (auto& c : tb->conns)
+    if (!c->serving && !c->dead) fds->push_back({c->fd.get(), POLLIN, 0});
+}
+
+thread_local std::vector<pollfd> t_ready;  // NoteReady's hint
+thread_local bool t_have_ready = false;
+
+void NoteReady(const pollfd* fds, std::size_t count) {
+  t_ready.assign(fds, fds + count);
+  t_have_ready = true;
+}
+
+void ServeReady() {
+  auto tb = BusOfThisThread(false);
+  if (!tb || (tb->endpoints.empty() && tb->conns.empty())) return;
+  // Copies: a handler may open or close endpoints, or wait and come back
+  // here for other connections.
+  auto eps = tb->endpoints;
+  std::vector<std::shared_ptr<Conn>> conns;
+  std::vector<pollfd> fds;
+  for (auto& ep : eps) fds.push_back({ep->listen_fd.get(), POLLIN, 0});
+  for (auto& c : tb->conns) {
+    if (c->serving || c->dead) continue;
+    conns.push_back(c);
+    fds.push_back({c->fd.get(), POLLIN, 0});
+  }
+  // The wait that just returned already polled these (same fds, same
+  // order); otherwise look now.
+  bool hinted = t_have_ready && t_ready.size() == fds.size() &&
+                std::equal(fds.begin(), fds.end(), t_ready.begin(),
+                           [](const pollfd& a, const pollfd& b) { return a.fd == b.fd; });
+  t_have_ready = false;
+  if (hinted) {
+    fds.swap(t_ready);
+  } else if (poll(fds.data(), fds.size(), 0) <= 0) {
+    return;
+  }
+  for (std::size_t i = 0; i < eps.size(); ++i)
+    if (fds[i].revents & POLLIN) Accept(*tb, eps[i]);
+  for (std::size_t i = 0; i < conns.size(); ++i) {
+    Conn& c = *conns[i];
+    if (!fds[eps.size() + i].revents || c.dead) continue;
+    Frame f;
+    const char* bad = "";
+    ReadResult rr = ReadFrame(c.fd.get(), &f, &bad);
+    if (rr == ReadResult::kNothing) continue;
+    if (rr == ReadResult::kClosed) {
+      c.dead = true;
+      continue;
+    }
+    if (rr == ReadResult::kBad) {
+      Drop("a malformed frame", bad);
+      c.dead = true;  // a peer that speaks nonsense is not listened to further
+      continue;
+    }
+    c.serving = true;
+    Handle(c, f);
+    c.serving = false;
+  }
+  std::erase_if(tb->conns, [](const std::shared_ptr<Conn>& c) { return c->dead && !c->serving; });
+}
 
 HWND FindRemote(const std::wstring& class_name, const std::wstring& title) {
-  for (const std::string& id : ForeignEndpoints()) {
-    Frame ask;
-    ask.type = FrameType::kDescribe;
-    Frame reply;
-    if (Request(id, ask, true, kDescribeTimeoutMs, &reply) != Result::kOk) continue;
-    if (reply.type != FrameType::kDescribeReply) continue;
-    if (!class_name.empty() && !EqualNoCase(class_name, Utf8ToWideString(reply.class_name))) continue;
-    if (!title.empty() && !EqualNoCase(title, Utf8ToWideString(reply.title))) continue;
+  std::string dir = qova::bus::BusDirectory();
+  if (dir.empty()) return nullptr;
+  for (const std::string& id : ForeignEndpoints(dir)) {
+    Frame info;
+    if (!ReadInfo(dir, id, &info)) continue;
+    if (!class_name.empty() && !EqualNoCase(class_name, Utf8ToWideString(info.class_name))) continue;
+    if (!title.empty() && !EqualNoCase(title, Utf8ToWideString(info.title))) continue;
+    // Only a window whose process still listens is found; the connection
+    // is kept for what the caller sends next.
+    Result why;
+    UniqueFd fd = Connect(dir, id, NowMs() + kAliveTimeoutMs, &why);
+    if (!fd && why != Result::kTimeout) continue;
+    if (fd) ConnectionCache::Get().Give(id, std::move(fd));
     return ProxyForEndpoint(id);
   }
   return nullptr;
@@ -653,6 +745,12 @@ HWND FindRemote(const std::wstring& class_name, const std::wstring& title) {
 
 bool IsRemoteAlive(const std::string& endpoint_id) {
   UniqueFd fd = ConnectionCache::Get().Take(endpoint_id);
+  if (fd) {
+    // An idle connection has nothing to read: input or a hang-up means the
+    // other end is gone.
+    pollfd p{fd.get(), POLLIN, 0};
+    if (poll(&p, 1, 0) != 0) fd.reset();
+  }
   if (!fd) {
     std::string dir = qova::bus::BusDirectory();
     if (dir.empty()) return false;
@@ -674,8 +772,10 @@ bool SendRemote(const std::string& endpoint_id, UINT msg, WPARAM wParam, LPARAM 
 }
 
 bool BroadcastRemote(UINT msg, WPARAM wParam, LPARAM lParam, bool post, UINT timeout_ms) {
+  std::string dir = qova::bus::BusDirectory();
+  if (dir.empty()) return true;
   bool all_ok = true;
-  for (const std::string& id : ForeignEndpoints()) {
+  for (const std::string& id : ForeignEndpoints(dir)) {
     Result r = post ? PostTo(id, msg, wParam, lParam) : SendTo(id, msg, wParam, lParam, timeout_ms, nullptr);
     // A dead endpoint is cleaned up, not a failure of the broadcast.
     if (r != Result::kOk && r != Result::kDead) all_ok = false;
@@ -706,13 +806,10 @@ std::string BusDirectory() {
 
 std::string EndpointPath(HWND hwnd) {
   auto rec = msgdetail::FindRecord(hwnd);
-  if (!rec || rec->endpoint_id.empty()) return {};
-  return msgdetail::bus::Listener::Get().PathOf(rec->endpoint_id);
+  return rec && !rec->endpoint_id.empty() ? msgdetail::bus::SocketPathOf(rec->endpoint_id) : std::string();
 }
 
-Stats GetStats() {
-  return Stats{msgdetail::bus::g_dropped.load(), msgdetail::bus::g_refused.load()};
-}
+Stats GetStats() { return Stats{msgdetail::bus::g_dropped.load(), msgdetail::bus::g_refused.load()}; }
 
 void SetExpectedPeerUidForTesting(std::optional<std::uint32_t> uid) {
   std::lock_guard<std::mutex> lock(msgdetail::bus::g_uid_mutex);

@@ -5,8 +5,16 @@
 // Each top-level window with a class or title listens on a Unix-domain
 // socket (SOCK_SEQPACKET) in $XDG_RUNTIME_DIR/qova-t318/ (a folder of mode
 // 0700 that must belong to the user; without XDG_RUNTIME_DIR it is
-// /tmp/qova-t318-<uid>). Both ends check the other's uid with SO_PEERCRED.
+// /tmp/qova-t318-<uid>), <pid>-<n>.sock, beside <pid>-<n>.info that names
+// its class and title. Both ends check the other's uid with SO_PEERCRED.
 // Nothing here needs calling for ordinary use: the Windows-style calls do it.
+//
+// The window's own thread serves its socket as part of its message loop,
+// like messages sent from other threads (GetMessageW, PeekMessageW and
+// every wait of a SendMessageW handle them), so handlers run on the owner
+// thread with no thread in between. A window whose thread does not pump
+// gets nothing and its senders time out, as on Windows. FindWindowW reads
+// the info files and never waits for another program's loop.
 //
 //   HWND tool = FindWindowW(nullptr, L"WorkTool");        // any process of the user
 //   COPYDATASTRUCT cds{5, 1024, block};
@@ -22,8 +30,7 @@
 // WM_COPYDATA carries its kind and up to kMaxCopyDataBytes bytes; the
 // receiver's wParam is a handle for the sending window (or 0). Frames from
 // outside are validated (BusFrame.h); a bad one is dropped and logged and
-// its connection closed. A frame handled on the receiving side goes to the
-// window's owner thread; the socket side never waits for the UI.
+// its connection closed.
 //
 // Time-outs are real time (a peer does not follow this process's injected
 // clock). A SendMessageW without a time-out to another process waits at

@@ -44,7 +44,7 @@ bool IsCleanUtf8(const std::string& s) {
   return true;
 }
 
-bool KnownType(std::uint8_t t) { return t >= 1 && t <= 6; }
+bool KnownType(std::uint8_t t) { return t >= 1 && t <= 5; }
 
 // The one set of rules for what each frame type may carry.
 DecodeError CheckFields(const Frame& f) {
@@ -58,11 +58,7 @@ DecodeError CheckFields(const Frame& f) {
   bool has_text = !f.class_name.empty() || !f.title.empty();
   bool has_numbers = f.message || f.wparam || f.lparam || f.data_kind;
   switch (f.type) {
-    case FrameType::kDescribe:
-      if (has_numbers || has_text || !f.name.empty() || !f.sender.empty() || !f.data.empty())
-        return DecodeError::kFieldNotAllowed;
-      return DecodeError::kNone;
-    case FrameType::kDescribeReply:
+    case FrameType::kWindowInfo:
       if (has_numbers || !f.name.empty() || !f.sender.empty() || !f.data.empty())
         return DecodeError::kFieldNotAllowed;
       return DecodeError::kNone;

@@ -1,5 +1,6 @@
 #pragma once
-// The frames of the cross-process bus: one frame per SOCK_SEQPACKET packet,
+// The frames of the cross-process bus: one frame per SOCK_SEQPACKET packet
+// (and one in each endpoint's info file),
 // a fixed little-endian header and then, in this order, the registered
 // message name, the sender's endpoint id, a window class, a window title
 // (all UTF-8, no NUL) and the copy-data bytes. Every length is checked
@@ -20,12 +21,11 @@ namespace qova::bus {
 static_assert(std::endian::native == std::endian::little, "frames are read in place as little-endian");
 
 enum class FrameType : std::uint8_t {
-  kDescribe = 1,       // who are you? -> kDescribeReply
-  kDescribeReply = 2,  // class and title
-  kPost = 3,           // a message, no answer
-  kSend = 4,           // a message -> kReply
-  kReply = 5,          // result; kFlagHandled when the window handled it
-  kCopyData = 6,       // WM_COPYDATA: kind and bytes -> kReply
+  kWindowInfo = 1,  // class and title: the endpoint's info file, read by FindWindowW
+  kPost = 2,        // a message, no answer
+  kSend = 3,        // a message -> kReply
+  kReply = 4,       // result; kFlagHandled when the window handled it
+  kCopyData = 5,    // WM_COPYDATA: kind and bytes -> kReply
 };
 
 inline constexpr std::uint32_t kFrameMagic = 0x534D5651;  // "QVMS"
@@ -70,8 +70,8 @@ struct Frame {
   std::uint64_t data_kind = 0;
   std::string name;        // registered message name
   std::string sender;      // the sending window's endpoint id, may be empty
-  std::string class_name;  // describe reply
-  std::string title;       // describe reply
+  std::string class_name;  // window info
+  std::string title;       // window info
   std::vector<std::uint8_t> data;
 
   bool operator==(const Frame&) const = default;

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/base/DebugLog.h"
@@ -41,12 +43,17 @@ struct Queue {
   Queue(const Queue&) = delete;
   Queue& operator=(const Queue&) = delete;
 
+  // The flag spares the system calls when nobody needs waking.
   void Wake() {
+    if (wake_pending.exchange(true, std::memory_order_acq_rel)) return;
     std::uint64_t one = 1;
     ssize_t n = write(wake_fd, &one, sizeof one);
     (void)n;  // a full counter is still a wake-up
   }
-  void Drain() {
+  // `woken`: a poll saw the fd readable, so it is read whatever the flag
+  // says (a wake-up written after an earlier Drain cleared it).
+  void Drain(bool woken = false) {
+    if (!wake_pending.exchange(false, std::memory_order_acq_rel) && !woken) return;
     std::uint64_t v;
     ssize_t n = read(wake_fd, &v, sizeof v);
     (void)n;
@@ -54,6 +61,7 @@ struct Queue {
 
   const DWORD tid;
   const int wake_fd;
+  std::atomic<bool> wake_pending{false};
   std::mutex mutex;
   std::deque<QueueItem> posted;
   std::deque<std::shared_ptr<SendRecord>> sent;
@@ -67,6 +75,8 @@ struct Queue {
 };
 
 namespace {
+
+constexpr auto kReplySpin = std::chrono::microseconds(30);
 
 struct QueueTable {
   std::mutex mutex;
@@ -189,8 +199,13 @@ bool BlockOnQueue(Queue& q, std::uint64_t until_us, int extra_fd) {
   std::vector<pollfd> fds;
   fds.push_back({q.wake_fd, POLLIN, 0});
   for (auto& s : q.sources) fds.push_back({s->fd, POLLIN, 0});
+  std::size_t bus_first = fds.size();
+  bus::AppendPollFds(&fds);
+  std::size_t bus_end = fds.size();
   if (extra_fd >= 0) fds.push_back({extra_fd, POLLIN, 0});
   int n = poll(fds.data(), fds.size(), PollTimeoutMs(until_us));
+  if (n > 0 && fds[0].revents) q.Drain(true);
+  if (n > 0) bus::NoteReady(fds.data() + bus_first, bus_end - bus_first);
   return n > 0 && extra_fd >= 0 && (fds.back().revents & (POLLIN | POLLHUP | POLLERR));
 }
 
@@ -219,8 +234,7 @@ enum class Got { kNone, kMessage, kQuit };
 Got Retrieve(MSG* out, HWND filter, UINT lo, UINT hi, bool remove, bool wait) {
   Queue& q = CurrentQueue();
   for (;;) {
-    q.Drain();
-    ServeSentMessages();
+    ServeIncoming();
     std::function<void()> task;
     {
       std::lock_guard<std::mutex> lock(q.mutex);
@@ -293,9 +307,15 @@ std::shared_ptr<Queue> OwnerQueue(HWND hwnd) {
 // not started).
 bool WaitForRecord(const std::shared_ptr<SendRecord>& r, std::uint64_t deadline_us) {
   Queue& me = CurrentQueue();
+  // Most handlers answer within microseconds: look for the answer a little
+  // before going to sleep on it.
+  auto spin_end = std::chrono::steady_clock::now() + kReplySpin;
+  while (std::chrono::steady_clock::now() < spin_end) {
+    if (r->state.load(std::memory_order_acquire) == SendRecord::kDone) return true;
+    std::this_thread::yield();
+  }
   for (;;) {
-    me.Drain();
-    ServeSentMessages();
+    ServeIncoming();
     if (r->state.load(std::memory_order_acquire) == SendRecord::kDone) return true;
     if (deadline_us != UINT64_MAX && GetClock().NowUs() >= deadline_us) {
       int expected = SendRecord::kQueued;
@@ -307,6 +327,7 @@ bool WaitForRecord(const std::shared_ptr<SendRecord>& r, std::uint64_t deadline_
 }
 
 // A message to a local window of another thread; false when not handled.
+
 bool SendCrossThread(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, std::uint64_t deadline_us,
                      LRESULT* result) {
   auto r = std::make_shared<SendRecord>();
@@ -348,7 +369,16 @@ std::shared_ptr<Queue> QueueOfThread(DWORD tid) {
   return it == t.queues.end() ? nullptr : it->second.lock();
 }
 
-int CurrentQueueWakeFd() { return CurrentQueue().wake_fd; }
+void AppendIncomingPollFds(std::vector<pollfd>* fds) {
+  fds->push_back({CurrentQueue().wake_fd, POLLIN, 0});
+  bus::AppendPollFds(fds);
+}
+
+void ServeIncoming(bool woken) {
+  CurrentQueue().Drain(woken);
+  ServeSentMessages();
+  bus::ServeReady();
+}
 
 void ServeSentMessages() {
   Queue& q = CurrentQueue();
@@ -472,8 +502,7 @@ DWORD WaitForQueue(int fd, DWORD timeout_ms) {
   Queue& q = CurrentQueue();
   std::uint64_t deadline = DeadlineAfterMs(timeout_ms);
   for (;;) {
-    q.Drain();
-    ServeSentMessages();
+    ServeIncoming();
     std::uint64_t next_due;
     {
       std::lock_guard<std::mutex> lock(q.mutex);

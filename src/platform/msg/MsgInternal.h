@@ -1,6 +1,8 @@
 #pragma once
 // Shared between the window registry, the queues and the bus; not for the
 // rest of the program.
+#include <poll.h>
+
 #include <atomic>
 #include <algorithm>
 #include <cstdint>
@@ -79,20 +81,37 @@ bool QueueSend(const std::shared_ptr<SendRecord>& record, DWORD target_tid = 0);
 // The queue of a thread, or null when it has none.
 std::shared_ptr<Queue> QueueOfThread(DWORD tid);
 
-// The calling thread's queue fd (an eventfd), made on first use; a bus wait
-// polls it to handle messages sent to this thread meanwhile.
-int CurrentQueueWakeFd();
 // Handles the messages sent to the calling thread now.
 void ServeSentMessages();
 
 // Removes the timers of a destroyed window from its owner's queue.
 void DropTimersOf(HWND hwnd);
 
+// Everything that may reach the calling thread while it waits: its queue's
+// wake-up fd and its bus sockets.
+void AppendIncomingPollFds(std::vector<pollfd>* fds);
+// Handles what reached the calling thread (sent messages, bus frames) now,
+// without waiting. `woken`: a poll of AppendIncomingPollFds's fds returned.
+void ServeIncoming(bool woken = false);
+
 // --- the bus (Bus.cpp)
 namespace bus {
-// Opens an endpoint for a top-level window; empty when the bus is unusable.
-std::string OpenEndpoint(HWND hwnd);
+// Opens an endpoint for a top-level window of the calling thread, which then
+// serves it; empty when the bus is unusable.
+std::string OpenEndpoint(HWND hwnd, const std::wstring& class_name, const std::wstring& title);
 void CloseEndpoint(const std::string& endpoint_id);
+// The socket of one of this process's endpoints, or empty.
+std::string SocketPathOf(const std::string& endpoint_id);
+// The window's title changed (any thread).
+void UpdateEndpoint(const std::string& endpoint_id, const std::wstring& class_name, const std::wstring& title);
+// The calling thread's bus sockets, for its waits.
+void AppendPollFds(std::vector<pollfd>* fds);
+// What the last wait of the calling thread found ready among the fds
+// AppendPollFds gave it (spares ServeReady a poll of its own).
+void NoteReady(const pollfd* fds, std::size_t count);
+// Accepts and handles what is ready on the calling thread's bus sockets;
+// never waits.
+void ServeReady();
 // A window of another process by class and/or title (empty = any).
 HWND FindRemote(const std::wstring& class_name, const std::wstring& title);
 bool IsRemoteAlive(const std::string& endpoint_id);

@@ -138,7 +138,7 @@ HWND CreateWindowHandle(const WindowDesc& desc) {
   }
   HWND hwnd = ToHwnd(rec->id);
   if (rec->bus_endpoint) {
-    std::string endpoint = bus::OpenEndpoint(hwnd);
+    std::string endpoint = bus::OpenEndpoint(hwnd, rec->class_name, rec->title);
     if (!endpoint.empty()) {
       Registry& r = Registry::Get();
       std::lock_guard<std::mutex> lock(r.mutex);
@@ -253,13 +253,18 @@ HWND FindWindowW(LPCWSTR class_name, LPCWSTR title) {
 }
 
 BOOL SetWindowTextW(HWND hwnd, LPCWSTR text) {
+  std::string endpoint;
+  std::wstring cls, title = text ? text : L"";
   {
     Registry& r = Registry::Get();
     std::lock_guard<std::mutex> lock(r.mutex);
     auto it = r.windows.find(FromHwnd(hwnd));
     if (it == r.windows.end() || !it->second->remote_id.empty()) return FALSE;
-    it->second->title = text ? text : L"";
+    it->second->title = title;
+    endpoint = it->second->endpoint_id;
+    cls = it->second->class_name;
   }
+  if (!endpoint.empty()) bus::UpdateEndpoint(endpoint, cls, title);
   // The toolkit hears of it (its real window's title) through WM_SETTEXT.
   SendMessageW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : L""));
   return TRUE;

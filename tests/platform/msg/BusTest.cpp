@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -306,6 +308,9 @@ TEST_F(BusTest, ForgedFramesAreDroppedAndTheReceiverGoesOn) {
   truncated.resize(30);
   bus::Frame reply;
   reply.type = bus::FrameType::kReply;
+  bus::Frame info;
+  info.type = bus::FrameType::kWindowInfo;
+  info.title = "x";
   struct Case {
     const char* what;
     std::vector<std::uint8_t> bytes;
@@ -320,6 +325,7 @@ TEST_F(BusTest, ForgedFramesAreDroppedAndTheReceiverGoesOn) {
       {"name not UTF-8", bad_utf8},
       {"quit from outside", Valid(WM_QUIT)},
       {"answer nobody asked for", bus::EncodeFrame(reply)},
+      {"window info as a request", bus::EncodeFrame(info)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -330,14 +336,15 @@ TEST_F(BusTest, ForgedFramesAreDroppedAndTheReceiverGoesOn) {
     std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
     ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     ASSERT_EQ(send(fd, c.bytes.data(), c.bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(c.bytes.size()));
-    char b;
-    timeval tv{10, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    // The window's thread reads it when it pumps, and hangs up on the peer.
+    EXPECT_TRUE(PumpUntil([&] { return bus::GetStats().frames_dropped > before; }));
     if (std::string(c.what) != "quit from outside") {
-      EXPECT_EQ(recv(fd, &b, 1, 0), 0);  // the receiver hung up on it
+      pollfd p{fd, POLLIN, 0};
+      EXPECT_TRUE(PumpUntil([&] { return poll(&p, 1, 0) > 0; }));
+      char b;
+      EXPECT_EQ(recv(fd, &b, 1, MSG_DONTWAIT), 0);
     }
     close(fd);
-    EXPECT_TRUE(PumpUntil([&] { return bus::GetStats().frames_dropped > before; }));
   }
   PumpMessages();
   EXPECT_TRUE(log.empty());
@@ -353,31 +360,45 @@ TEST_F(BusTest, ForgedFramesAreDroppedAndTheReceiverGoesOn) {
 TEST_F(BusTest, DeadAndStuckEndpointsNeverBlockASender) {
   std::string dir = Dir();
   ASSERT_FALSE(dir.empty());
-  auto make_socket = [&](const std::string& name, bool listening) {
+  // What another process leaves in the folder: its socket and the info file
+  // that names its window.
+  auto make_endpoint = [&](const std::string& id, const std::string& title, bool listening) {
+    bus::Frame info;
+    info.type = bus::FrameType::kWindowInfo;
+    info.title = title;
+    std::vector<std::uint8_t> bytes = bus::EncodeFrame(info);
+    std::ofstream(dir + "/" + id + ".info", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                                   static_cast<std::streamsize>(bytes.size()));
     int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
-    std::string p = dir + "/" + name;
+    std::string p = dir + "/" + id + ".sock";
     std::strncpy(addr.sun_path, p.c_str(), sizeof addr.sun_path - 1);
     EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     if (listening) {
       EXPECT_EQ(listen(fd, 4), 0);
-    } else {
-      close(fd);  // a crashed process leaves its socket file behind
+      return fd;
     }
-    return listening ? fd : -1;
+    close(fd);  // a crashed process leaves its socket file behind
+    return -1;
   };
-  make_socket("99999991-1.sock", false);
-  int stuck = make_socket("99999992-1.sock", true);  // listens, never answers
-  std::string dead_path = dir + "/99999991-1.sock";
-  struct stat st;
-  ASSERT_EQ(stat(dead_path.c_str(), &st), 0);
+  make_endpoint("99999991-1", "Crashed Window", false);
+  int stuck = make_endpoint("99999992-1", "Stuck Window", true);  // listens, never answers
 
-  EXPECT_EQ(FindWindowW(nullptr, L"Nobody Here"), nullptr);  // bounded by the describe time-out
-  EXPECT_NE(stat(dead_path.c_str(), &st), 0);                 // the dead endpoint was removed
-  DWORD recipients = BSM_APPLICATIONS;
+  struct stat st;
+  EXPECT_EQ(FindWindowW(nullptr, L"Crashed Window"), nullptr);
+  EXPECT_NE(stat((dir + "/99999991-1.sock").c_str(), &st), 0);  // the dead endpoint was removed
+  EXPECT_NE(stat((dir + "/99999991-1.info").c_str(), &st), 0);
+
+  HWND h = FindWindowW(nullptr, L"Stuck Window");  // alive as far as anyone can tell
+  ASSERT_TRUE(h);
+  ULONG_PTR r = 0;
+  EXPECT_EQ(SendMessageTimeoutW(h, RegisterWindowMessageW(L"Bus_Ping"), 0, 0, SMTO_ABORTIFHUNG, 200, &r), 0);
+  EXPECT_TRUE(PostMessageW(h, RegisterWindowMessageW(L"Bus_Ping"), 0, 0));  // queued by the kernel, no wait
+
   std::vector<Received> log;
   MakeWindow(L"Bus Alive", &log);
+  DWORD recipients = BSM_APPLICATIONS;
   EXPECT_EQ(BroadcastSystemMessageW(BSF_POSTMESSAGE, &recipients, RegisterWindowMessageW(L"Bus_Ping"), 1, 2), 1);
   PumpUntil([&] { return !log.empty(); });
   ASSERT_EQ(log.size(), 1u);  // our own window got it; the stuck one did not hold us up
