@@ -1,0 +1,522 @@
+#include "platform/dui/UIControl.h"
+
+#include <cstdlib>
+#include <cwchar>
+
+#include "platform/dui/UIManager.h"
+#include "platform/dui/UIResourceManager.h"
+
+using namespace std::literals;
+
+using dui::ParseBool;
+using dui::ParseColor;
+using dui::ParseInt;
+using dui::ParseRect;
+using dui::ParseSize;
+
+CControlUI::CControlUI() = default;
+
+CControlUI::~CControlUI() {
+  for (auto& listener : OnDestroy) listener(this);
+  if (m_pManager) m_pManager->ReapObjects(this);
+}
+
+CDuiString CControlUI::GetName() const { return m_sName; }
+
+void CControlUI::SetName(LPCTSTR pstrName) {
+  CDuiString name(pstrName);
+  if (name == m_sName) return;
+  // A registered control keeps the manager's name table current.
+  if (m_pManager && m_bRegistered) {
+    m_pManager->UnregisterName(this);
+    m_sName = name;
+    m_pManager->RegisterControl(this);
+  } else {
+    m_sName = name;
+  }
+}
+
+LPCTSTR CControlUI::GetClass() const { return L"ControlUI"; }
+
+void* CControlUI::GetInterface(LPCTSTR pstrName) {
+  if (pstrName && std::wcscmp(pstrName, DUI_CTR_CONTROL) == 0) return this;
+  return nullptr;
+}
+
+UINT CControlUI::GetControlFlags() const { return 0; }
+
+bool CControlUI::Activate() {
+  if (!IsVisible()) return false;
+  if (!IsEnabled()) return false;
+  return true;
+}
+
+CPaintManagerUI* CControlUI::GetManager() const { return m_pManager; }
+
+void CControlUI::SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool bInit) {
+  m_pManager = pManager;
+  m_pParent = pParent;
+  if (bInit && m_pManager) {
+    m_pManager->RegisterControl(this);
+    Init();
+  }
+}
+
+CControlUI* CControlUI::GetParent() const { return m_pParent; }
+
+void CControlUI::Translate(CDuiString& text) const {
+  if (!m_bResourceText || text.IsEmpty()) return;
+  text = CResourceManager::GetInstance()->TranslateText(text, GetClass());
+}
+
+CDuiString CControlUI::GetText() const {
+  CDuiString text = m_sText;
+  Translate(text);
+  return text;
+}
+
+void CControlUI::SetText(LPCTSTR pstrText) {
+  if (m_sText == pstrText) return;
+  m_sText = pstrText;
+  Invalidate();
+}
+
+void CControlUI::SetResourceText(bool bResource) {
+  if (m_bResourceText == bResource) return;
+  m_bResourceText = bResource;
+  Invalidate();
+}
+
+void CControlUI::SetBkColor(DWORD dwBackColor) {
+  if (m_dwBackColor == dwBackColor) return;
+  m_dwBackColor = dwBackColor;
+  Invalidate();
+}
+void CControlUI::SetBkColor2(DWORD dwBackColor) {
+  if (m_dwBackColor2 == dwBackColor) return;
+  m_dwBackColor2 = dwBackColor;
+  Invalidate();
+}
+void CControlUI::SetBkColor3(DWORD dwBackColor) {
+  if (m_dwBackColor3 == dwBackColor) return;
+  m_dwBackColor3 = dwBackColor;
+  Invalidate();
+}
+void CControlUI::SetBorderColor(DWORD dwBorderColor) {
+  if (m_dwBorderColor == dwBorderColor) return;
+  m_dwBorderColor = dwBorderColor;
+  Invalidate();
+}
+void CControlUI::SetFocusBorderColor(DWORD dwBorderColor) {
+  if (m_dwFocusBorderColor == dwBorderColor) return;
+  m_dwFocusBorderColor = dwBorderColor;
+  Invalidate();
+}
+void CControlUI::SetBkImage(LPCTSTR pStrImage) {
+  if (m_sBkImage == pStrImage) return;
+  m_sBkImage = pStrImage;
+  Invalidate();
+}
+
+int CControlUI::GetBorderSize() const { return ScaleValue(m_nBorderSize); }
+void CControlUI::SetBorderSize(int nSize) {
+  if (m_nBorderSize == nSize) return;
+  m_nBorderSize = nSize;
+  Invalidate();
+}
+RECT CControlUI::GetBorderRect() const { return ScaleRect(m_rcBorderSize); }
+void CControlUI::SetBorderSize(RECT rc) {
+  m_rcBorderSize = rc;
+  Invalidate();
+}
+SIZE CControlUI::GetBorderRound() const { return ScaleSize(m_cxyBorderRound); }
+void CControlUI::SetBorderRound(SIZE cxyRound) {
+  m_cxyBorderRound = cxyRound;
+  Invalidate();
+}
+void CControlUI::SetBorderStyle(int nStyle) {
+  m_nBorderStyle = nStyle;
+  Invalidate();
+}
+
+const RECT& CControlUI::GetPos() const { return m_rcItem; }
+
+RECT CControlUI::GetRelativePos() const {
+  if (!m_pParent) return m_rcItem;
+  RECT rcParent = m_pParent->GetPos();
+  RECT rc = m_rcItem;
+  rc.left -= rcParent.left;
+  rc.right -= rcParent.left;
+  rc.top -= rcParent.top;
+  rc.bottom -= rcParent.top;
+  return rc;
+}
+
+RECT CControlUI::GetClientPos() const { return m_rcItem; }
+
+void CControlUI::SetPos(RECT rc, bool bNeedInvalidate) {
+  if (rc.right < rc.left) rc.right = rc.left;
+  if (rc.bottom < rc.top) rc.bottom = rc.top;
+  RECT invalidateRc = m_rcItem;
+  if (dui::RectEmpty(invalidateRc)) invalidateRc = rc;
+  m_rcItem = rc;
+  m_bUpdateNeeded = false;
+  if (!m_pManager) return;
+  if (bNeedInvalidate && IsVisible()) {
+    invalidateRc = dui::RectUnion(invalidateRc, m_rcItem);
+    m_pManager->Invalidate(invalidateRc);
+  }
+}
+
+void CControlUI::Move(SIZE szOffset, bool bNeedInvalidate) {
+  RECT invalidateRc = m_rcItem;
+  m_rcItem.left += szOffset.cx;
+  m_rcItem.top += szOffset.cy;
+  m_rcItem.right += szOffset.cx;
+  m_rcItem.bottom += szOffset.cy;
+  if (bNeedInvalidate && m_pManager && IsVisible()) {
+    invalidateRc = dui::RectUnion(invalidateRc, m_rcItem);
+    m_pManager->Invalidate(invalidateRc);
+  }
+}
+
+int CControlUI::GetWidth() const { return m_rcItem.right - m_rcItem.left; }
+int CControlUI::GetHeight() const { return m_rcItem.bottom - m_rcItem.top; }
+int CControlUI::GetX() const { return m_rcItem.left; }
+int CControlUI::GetY() const { return m_rcItem.top; }
+
+RECT CControlUI::GetPadding() const { return ScaleRect(m_rcPadding); }
+void CControlUI::SetPadding(RECT rcPadding) {
+  m_rcPadding = rcPadding;
+  NeedParentUpdate();
+}
+
+SIZE CControlUI::GetFixedXY() const { return ScaleSize(m_cXY); }
+void CControlUI::SetFixedXY(SIZE szXY) {
+  m_cXY = szXY;
+  if (!m_bFloat) NeedParentUpdate();
+  else NeedUpdate();
+}
+
+int CControlUI::GetFixedWidth() const { return ScaleValue(m_cxyFixed.cx); }
+void CControlUI::SetFixedWidth(int cx) {
+  if (cx < 0 || m_cxyFixed.cx == cx) return;
+  m_cxyFixed.cx = cx;
+  if (!m_bFloat) NeedParentUpdate();
+  else NeedUpdate();
+}
+int CControlUI::GetFixedHeight() const { return ScaleValue(m_cxyFixed.cy); }
+void CControlUI::SetFixedHeight(int cy) {
+  if (cy < 0 || m_cxyFixed.cy == cy) return;
+  m_cxyFixed.cy = cy;
+  if (!m_bFloat) NeedParentUpdate();
+  else NeedUpdate();
+}
+int CControlUI::GetMinWidth() const { return ScaleValue(m_cxyMin.cx); }
+void CControlUI::SetMinWidth(int cx) {
+  if (cx < 0 || m_cxyMin.cx == cx) return;
+  m_cxyMin.cx = cx;
+  NeedParentUpdate();
+}
+int CControlUI::GetMaxWidth() const { return ScaleValue(m_cxyMax.cx); }
+void CControlUI::SetMaxWidth(int cx) {
+  if (cx < 0 || m_cxyMax.cx == cx) return;
+  m_cxyMax.cx = cx;
+  NeedParentUpdate();
+}
+int CControlUI::GetMinHeight() const { return ScaleValue(m_cxyMin.cy); }
+void CControlUI::SetMinHeight(int cy) {
+  if (cy < 0 || m_cxyMin.cy == cy) return;
+  m_cxyMin.cy = cy;
+  NeedParentUpdate();
+}
+int CControlUI::GetMaxHeight() const { return ScaleValue(m_cxyMax.cy); }
+void CControlUI::SetMaxHeight(int cy) {
+  if (cy < 0 || m_cxyMax.cy == cy) return;
+  m_cxyMax.cy = cy;
+  NeedParentUpdate();
+}
+
+void CControlUI::SetFloat(bool bFloat) {
+  if (m_bFloat == bFloat) return;
+  m_bFloat = bFloat;
+  NeedParentUpdate();
+}
+
+CDuiString CControlUI::GetToolTip() const {
+  CDuiString text = m_sToolTip;
+  Translate(text);
+  return text;
+}
+void CControlUI::SetToolTip(LPCTSTR pstrText) { m_sToolTip = pstrText; }
+void CControlUI::SetUserToolTitle(LPCTSTR pstrText) { m_sUserToolTitle = pstrText; }
+CDuiString CControlUI::GetUserToolTitle() const {
+  CDuiString text = m_sUserToolTitle;
+  Translate(text);
+  return text;
+}
+void CControlUI::SetUserToolText(LPCTSTR pstrText) { m_sUserToolText = pstrText; }
+CDuiString CControlUI::GetUserToolText() const {
+  CDuiString text = m_sUserToolText;
+  Translate(text);
+  return text;
+}
+
+void CControlUI::SetUserData(LPCTSTR pstrText) { m_sUserData = pstrText; }
+
+bool CControlUI::IsVisible() const { return m_bVisible && m_bInternVisible; }
+
+void CControlUI::SetVisible(bool bVisible) {
+  if (m_bVisible == bVisible) return;
+  bool wasVisible = IsVisible();
+  m_bVisible = bVisible;
+  if (m_bFocused) m_bFocused = false;
+  if (!bVisible && m_pManager && m_pManager->GetFocus() == this) m_pManager->SetFocus(nullptr);
+  if (IsVisible() != wasVisible) NeedParentUpdate();
+}
+
+void CControlUI::SetInternVisible(bool bVisible) {
+  m_bInternVisible = bVisible;
+  if (!bVisible && m_pManager && m_pManager->GetFocus() == this) m_pManager->SetFocus(nullptr);
+}
+
+bool CControlUI::IsEnabled() const { return m_bEnabled; }
+
+void CControlUI::SetEnabled(bool bEnabled) {
+  if (m_bEnabled == bEnabled) return;
+  m_bEnabled = bEnabled;
+  if (!bEnabled && m_pManager && m_pManager->GetFocus() == this) m_pManager->SetFocus(nullptr);
+  Invalidate();
+}
+
+void CControlUI::SetFocus() {
+  if (m_pManager) m_pManager->SetFocus(this, false);
+}
+
+CDuiString CControlUI::GetVirtualWnd() const {
+  if (!m_sVirtualWnd.IsEmpty()) return m_sVirtualWnd;
+  return m_pParent ? m_pParent->GetVirtualWnd() : CDuiString();
+}
+
+CControlUI* CControlUI::FindControl(FINDCONTROLPROC Proc, void* pData, UINT uFlags) {
+  if ((uFlags & UIFIND_VISIBLE) != 0 && !IsVisible()) return nullptr;
+  if ((uFlags & UIFIND_ENABLED) != 0 && !IsEnabled()) return nullptr;
+  if ((uFlags & UIFIND_HITTEST) != 0 &&
+      (!m_bMouseEnabled || !dui::RectContains(m_rcItem, *static_cast<POINT*>(pData))))
+    return nullptr;
+  return Proc(this, pData);
+}
+
+void CControlUI::Invalidate() {
+  if (!m_pManager || !IsVisible() || dui::RectEmpty(m_rcItem)) return;
+  RECT rc = m_rcItem;
+  // Clip to the parents: a control scrolled out of its container is not
+  // on screen.
+  for (CControlUI* p = m_pParent; p; p = p->GetParent()) {
+    if (!dui::RectIntersect(&rc, rc, p->GetPos())) return;
+  }
+  m_pManager->Invalidate(rc);
+}
+
+void CControlUI::NeedUpdate() {
+  if (!IsVisible()) return;
+  m_bUpdateNeeded = true;
+  Invalidate();
+  if (m_pManager) m_pManager->NeedUpdate();
+}
+
+void CControlUI::NeedParentUpdate() {
+  if (m_pParent) {
+    m_pParent->NeedUpdate();
+    m_pParent->Invalidate();
+  } else {
+    NeedUpdate();
+  }
+  if (m_pManager) m_pManager->NeedUpdate();
+}
+
+void CControlUI::Init() {
+  DoInit();
+  for (auto& listener : OnInit) listener(this);
+}
+
+void CControlUI::DoInit() {}
+
+void CControlUI::Event(TEventUI& event) {
+  for (auto& listener : OnEvent) {
+    if (!listener(event)) return;
+  }
+  DoEvent(event);
+}
+
+void CControlUI::DoEvent(TEventUI& event) {
+  switch (event.Type) {
+    case UIEVENT_SETCURSOR:
+      return;
+    case UIEVENT_SETFOCUS:
+      m_bFocused = true;
+      Invalidate();
+      return;
+    case UIEVENT_KILLFOCUS:
+      m_bFocused = false;
+      Invalidate();
+      return;
+    case UIEVENT_TIMER:
+      if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_TIMER, event.wParam, event.lParam);
+      return;
+    case UIEVENT_CONTEXTMENU:
+      if (IsContextMenuUsed()) {
+        if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_MENU, event.wParam, event.lParam);
+        return;
+      }
+      break;
+    case UIEVENT_DBLCLICK:
+      if (event.pSender == this && IsEnabled() && m_pManager) {
+        m_pManager->SendNotify(this, DUI_MSGTYPE_DBCLICK, event.wParam, event.lParam);
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  // Whatever the control does not take goes up (the wheel scrolls the
+  // container under a label, for example).
+  if (m_pParent) m_pParent->DoEvent(event);
+}
+
+void CControlUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
+  const std::wstring_view name(pstrName ? pstrName : L"");
+  const wchar_t* v = pstrValue ? pstrValue : L"";
+  if (name == L"pos"sv) {
+    RECT rc = ParseRect(v);
+    SIZE szXY{rc.left >= 0 ? rc.left : rc.right, rc.top >= 0 ? rc.top : rc.bottom};
+    m_cXY = szXY;
+    m_cxyFixed.cx = std::abs(rc.right - rc.left);
+    m_cxyFixed.cy = std::abs(rc.bottom - rc.top);
+    NeedParentUpdate();
+  } else if (name == L"padding"sv) {
+    SetPadding(ParseRect(v));
+  } else if (name == L"bkcolor"sv || name == L"bkcolor1"sv) {
+    SetBkColor(ParseColor(v));
+  } else if (name == L"bkcolor2"sv) {
+    SetBkColor2(ParseColor(v));
+  } else if (name == L"bkcolor3"sv) {
+    SetBkColor3(ParseColor(v));
+  } else if (name == L"bordercolor"sv) {
+    SetBorderColor(ParseColor(v));
+  } else if (name == L"focusbordercolor"sv) {
+    SetFocusBorderColor(ParseColor(v));
+  } else if (name == L"colorhsl"sv) {
+    m_bColorHSL = ParseBool(v);
+  } else if (name == L"bordersize"sv) {
+    if (std::wcschr(v, L',')) SetBorderSize(ParseRect(v));
+    else SetBorderSize(ParseInt(v));
+  } else if (name == L"leftbordersize"sv) {
+    m_rcBorderSize.left = ParseInt(v);
+  } else if (name == L"topbordersize"sv) {
+    m_rcBorderSize.top = ParseInt(v);
+  } else if (name == L"rightbordersize"sv) {
+    m_rcBorderSize.right = ParseInt(v);
+  } else if (name == L"bottombordersize"sv) {
+    m_rcBorderSize.bottom = ParseInt(v);
+  } else if (name == L"borderstyle"sv) {
+    SetBorderStyle(ParseInt(v));
+  } else if (name == L"borderround"sv) {
+    SetBorderRound(ParseSize(v));
+  } else if (name == L"bkimage"sv) {
+    SetBkImage(v);
+  } else if (name == L"width"sv) {
+    SetFixedWidth(ParseInt(v));
+  } else if (name == L"height"sv) {
+    SetFixedHeight(ParseInt(v));
+  } else if (name == L"minwidth"sv) {
+    SetMinWidth(ParseInt(v));
+  } else if (name == L"minheight"sv) {
+    SetMinHeight(ParseInt(v));
+  } else if (name == L"maxwidth"sv) {
+    SetMaxWidth(ParseInt(v));
+  } else if (name == L"maxheight"sv) {
+    SetMaxHeight(ParseInt(v));
+  } else if (name == L"name"sv) {
+    SetName(v);
+  } else if (name == L"text"sv) {
+    SetText(v);
+  } else if (name == L"resourcetext"sv) {
+    SetResourceText(ParseBool(v));
+  } else if (name == L"tooltip"sv) {
+    SetToolTip(v);
+  } else if (name == L"usertooltitle"sv) {
+    SetUserToolTitle(v);
+  } else if (name == L"usertooltext"sv) {
+    SetUserToolText(v);
+  } else if (name == L"tooltipwidth"sv) {
+    SetToolTipWidth(ParseInt(v));
+  } else if (name == L"userdata"sv) {
+    SetUserData(v);
+  } else if (name == L"tag"sv) {
+    SetTag(static_cast<UINT_PTR>(ParseInt(v)));
+  } else if (name == L"enabled"sv) {
+    SetEnabled(ParseBool(v));
+  } else if (name == L"mouse"sv) {
+    SetMouseEnabled(ParseBool(v));
+  } else if (name == L"keyboard"sv) {
+    SetKeyboardEnabled(ParseBool(v));
+  } else if (name == L"visible"sv) {
+    SetVisible(ParseBool(v));
+  } else if (name == L"float"sv) {
+    SetFloat(ParseBool(v));
+  } else if (name == L"shortcut"sv) {
+    SetShortcut(v[0]);
+  } else if (name == L"menu"sv) {
+    SetContextMenuUsed(ParseBool(v));
+  } else if (name == L"virtualwnd"sv) {
+    SetVirtualWnd(v);
+  } else if (name == L"cursor"sv) {
+    if (std::wcscmp(v, L"hand") == 0) SetCursor(1);
+    else if (std::wcscmp(v, L"ibeam") == 0) SetCursor(2);
+    else if (std::wcscmp(v, L"arrow") == 0) SetCursor(0);
+    else SetCursor(ParseInt(v));
+  } else if (name == L"style"sv) {
+    CDuiString style = CPaintManagerUI::LookupStyle(m_pManager, v);
+    if (!style.IsEmpty()) ApplyAttributeList(style);
+  }
+}
+
+// `name="value" name2='value2'`: values in either quote kind; the other
+// kind may appear inside.
+CControlUI* CControlUI::ApplyAttributeList(LPCTSTR pstrList) {
+  if (!pstrList) return this;
+  std::wstring s(pstrList);
+  std::size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && (s[i] == L' ' || s[i] == L'\t' || s[i] == L'\r' || s[i] == L'\n')) ++i;
+    std::size_t keyStart = i;
+    while (i < s.size() && s[i] != L'=' && s[i] != L' ') ++i;
+    std::wstring key = s.substr(keyStart, i - keyStart);
+    while (i < s.size() && s[i] == L' ') ++i;
+    if (key.empty() || i >= s.size() || s[i] != L'=') break;
+    ++i;
+    while (i < s.size() && s[i] == L' ') ++i;
+    if (i >= s.size() || (s[i] != L'"' && s[i] != L'\'')) break;
+    wchar_t quote = s[i++];
+    std::size_t valStart = i;
+    while (i < s.size() && s[i] != quote) ++i;
+    if (i >= s.size()) break;
+    std::wstring value = s.substr(valStart, i - valStart);
+    ++i;
+    SetAttribute(key.c_str(), value.c_str());
+  }
+  return this;
+}
+
+SIZE CControlUI::EstimateSize(SIZE /*szAvailable*/) { return SIZE{GetFixedWidth(), GetFixedHeight()}; }
+
+int CControlUI::ScaleValue(int v) const { return m_pManager ? m_pManager->GetDPIObj()->Scale(v) : v; }
+RECT CControlUI::ScaleRect(RECT rc) const {
+  if (m_pManager) m_pManager->GetDPIObj()->Scale(&rc);
+  return rc;
+}
+SIZE CControlUI::ScaleSize(SIZE sz) const {
+  if (m_pManager) m_pManager->GetDPIObj()->Scale(&sz);
+  return sz;
+}
