@@ -434,7 +434,7 @@ void ReadLightList(const Json::Value& array, LightListEntry* entries, std::size_
 }
 
 bool ReadMacroEvent(const Json::Value& event, MacroEventRecord& record) {
-  const auto delay = static_cast<std::uint16_t>(LeadingNumber(Member(event, "Delay")));
+  const WORD delay = ClampMacroDelay(LeadingNumber(Member(event, "Delay")));
   record.delayLow = static_cast<BYTE>(delay);
   record.delayHigh = static_cast<BYTE>(delay >> 8);
   record.type = ByteOf(event, "Type");

@@ -144,8 +144,8 @@ class CBasicProfiledata {
 // object is in use, a null (or missing, or wrong-typed) element is not.
 void ReadLightList(const Json::Value& array, LightListEntry* entries, std::size_t count);
 
-// One macro event {"Action", "Button", "Type", "Delay"} in its device form.
-// Always true; wrong-typed members read as 0.
+// One macro event {"Action", "Button", "Type", "Delay"} in its device form,
+// the delay clamped to 0..65535. Always true; wrong-typed members read as 0.
 bool ReadMacroEvent(const Json::Value& event, MacroEventRecord& record);
 bool ReadMacroEvent(const Json::Value& event, BYTE* record4);
 MacroEventRecord ReadMacroEvent(const Json::Value& event);

@@ -233,6 +233,14 @@ struct MacroEventRecord {
 };
 static_assert(sizeof(MacroEventRecord) == MacroEventRecord::kSize);
 
+// A macro delay in milliseconds as the devices take it and the macro editor
+// shows and saves it: 0..65535, where a larger or negative value stands for
+// the longest delay instead of being cut to 16 bits.
+inline constexpr WORD kMaxMacroDelay = 0xFFFF;
+constexpr WORD ClampMacroDelay(std::int64_t delay) {
+  return delay < 0 || delay >= kMaxMacroDelay ? kMaxMacroDelay : static_cast<WORD>(delay);
+}
+
 // One pointer-correction entry of a mouse profile ("CorrectInfo").
 struct CorrectInfoEntry {
   BYTE pixThresh = 0;  // "CorrectPixThresh"

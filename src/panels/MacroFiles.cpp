@@ -55,11 +55,6 @@ int MacroEventInt(const Json::Value& event, const char* member) { return JsonToI
 
 int MacroEventDelay(const Json::Value& event) { return JsonToInt(MemberOf(event, "Delay")); }
 
-WORD ClampMacroDelay(std::int64_t delay) {
-  if (delay < 0 || delay >= kMaxMacroDelay) return static_cast<WORD>(kMaxMacroDelay);
-  return static_cast<WORD>(delay);
-}
-
 CDuiString MacroEventToText(const Json::Value& event) {
   Json::StyledWriter writer;
   return Utf8ToWide(writer.write(event));

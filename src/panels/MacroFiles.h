@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ProfileRecords.h"  // MacroEventRecord, ClampMacroDelay
 #include "platform/base/WinTypes.h"
 #include "platform/dui/UIString.h"
 
@@ -18,7 +19,6 @@ inline constexpr int kMacroFileVersion = 64;
 
 inline constexpr int kMaxMacrosPerDevice = 50;    // adding and importing
 inline constexpr int kMaxMacroEvents = 4000;      // recording
-inline constexpr std::int64_t kMaxMacroDelay = 65535;
 inline constexpr int kDefaultFixedDelay = 50;     // fixed recording delay at start
 
 // The "Type" of an event.
@@ -48,9 +48,6 @@ int MacroEventInt(const Json::Value& event, const char* member);
 // the text "120" read alike; no leading number gives 0.
 int MacroEventDelay(const Json::Value& event);
 
-// A delay as the editor shows, saves and sends it: 0..65535, where anything
-// negative or above the range reads as 65535.
-WORD ClampMacroDelay(std::int64_t delay);
 
 // The row form of an event (the styled writer's text) and back. Parsing gives
 // nothing for empty or malformed text and for anything but an object.

@@ -622,10 +622,10 @@ TEST(ProfileRecords, ReadMacroEventBuildsTheDeviceRecord) {
   struct Case { const char* json; MacroEventRecord record; };
   const Case cases[] = {
       {R"({"Action": "down", "Button": 1, "Type": 1, "Delay": "50"})", {50, 0, 0x81, 1}},
-      {R"({"Action": "up", "Button": 1, "Type": 1, "Delay": "70000"})", {0x70, 0x11, 0x01, 1}},
+      {R"({"Action": "up", "Button": 1, "Type": 1, "Delay": "70000"})", {0xFF, 0xFF, 0x01, 1}},  // clamped
       {R"({"Action": "down", "Button": 4, "Type": 5, "Delay": 120})", {120, 0, 0x85, 4}},
       {R"({"Action": "Down", "Button": 260, "Type": 260, "Delay": "12ms"})", {12, 0, 0x04, 4}},
-      {R"({"Action": "down", "Delay": "-5"})", {0xFB, 0xFF, 0x80, 0}},
+      {R"({"Action": "down", "Delay": "-5"})", {0xFF, 0xFF, 0x80, 0}},
       {R"({"Action": 1, "Button": "2", "Type": [3], "Delay": "x"})", {0, 0, 0, 0}},
       {R"([1, 2])", {0, 0, 0, 0}},
   };

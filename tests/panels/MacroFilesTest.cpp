@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/StringHelpers.h"
+#include "core/BasicProfiledata.h"
 #include "panels/MacroFiles.h"
 #include "panels/MacroRows.h"
 #include "support/ScratchDir.h"
@@ -252,4 +253,37 @@ TEST(MacroFiles, CopyReadsTheSourceFirstAndRefusesItself) {
   // A plain copy is byte for byte.
   EXPECT_TRUE(CopyMacroFile(CDuiString::FromUtf8(source), CDuiString::FromUtf8(target)));
   EXPECT_EQ(ScratchDir::Read(target), "{\"Events\":[]}\r\n");
+}
+
+// What the devices receive for the events the editor writes: the saved file
+// read back and turned into 4-byte records.
+TEST(MacroFiles, DeviceRecordsOfSavedEvents) {
+  struct Case {
+    Json::Value event;
+    MacroEventRecord record;
+  };
+  const Case cases[] = {
+      {MakeMacroEvent(true, 0x01, MACRO_EVENT_MOUSE_BUTTON, 50), {50, 0, 0x81, 0x01}},    // left press
+      {MakeMacroEvent(false, 0x01, MACRO_EVENT_MOUSE_BUTTON, 0), {0, 0, 0x01, 0x01}},
+      {MakeMacroEvent(true, 44, MACRO_EVENT_MOVE_X, 300), {0x2C, 0x01, 0x84, 44}},         // move left
+      {MakeMacroEvent(false, 255, MACRO_EVENT_MOVE_X, 1), {1, 0, 0x04, 255}},             // move right
+      {MakeMacroEvent(true, 7, MACRO_EVENT_MOVE_Y, 65535), {0xFF, 0xFF, 0x85, 7}},        // move up
+      {MakeMacroEvent(false, 7, MACRO_EVENT_MOVE_Y, 65534), {0xFE, 0xFF, 0x05, 7}},       // move down
+      {MakeMacroEvent(true, 0x20, MACRO_EVENT_MODIFIER, 256), {0, 1, 0x89, 0x20}},        // right Shift
+      {MakeMacroEvent(true, 0x06, MACRO_EVENT_KEY, 70000), {0xFF, 0xFF, 0x8A, 0x06}},     // clamped, not cut
+      {MakeMacroEvent(false, 0x06, MACRO_EVENT_KEY, -5), {0xFF, 0xFF, 0x0A, 0x06}},
+  };
+  ScratchDir dir;
+  MacroTestEditor ed;
+  ed.SetMacroFolder(Folder(dir));
+  ed.SeedMacro(L"m", kId);
+  ed.ClickMacro(0);
+  for (const Case& c : cases) ed.SeedRawRow(MacroEventToText(c.event), DecimalText(MacroEventDelay(c.event)));
+  ed.SaveMacro();
+  const std::vector<Json::Value> events = ReadMacroEvents(MacroFilePath(Folder(dir), kId));
+  ASSERT_EQ(events.size(), std::size(cases));
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    EXPECT_EQ(ReadMacroEvent(events[i]), cases[i].record) << i;
+    EXPECT_EQ(ReadMacroEvent(cases[i].event), cases[i].record) << i;  // the same before the save
+  }
 }
