@@ -123,12 +123,13 @@ HWND CreateWindowHandle(const WindowDesc& desc) {
   rec->title = desc.title;
   rec->parent = desc.parent;
   rec->handler = std::make_shared<WindowHandler>(desc.handler);
+  const bool message_only = desc.parent == HWND_MESSAGE;
   rec->bus_endpoint = desc.bus_endpoint && !desc.parent && (!desc.class_name.empty() || !desc.title.empty());
   rec->queue = QueueOfThread(rec->tid);
   {
     Registry& r = Registry::Get();
     std::lock_guard<std::mutex> lock(r.mutex);
-    if (desc.parent) {
+    if (desc.parent && !message_only) {
       auto it = r.windows.find(FromHwnd(desc.parent));
       if (it == r.windows.end() || !it->second->remote_id.empty()) return nullptr;
     }

@@ -39,7 +39,9 @@ using WindowHandler = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
 struct WindowDesc {
   std::wstring class_name{};
   std::wstring title{};
-  HWND parent = nullptr;  // null: a top-level window
+  // null: a top-level window; HWND_MESSAGE: a message-only window (never
+  // found, never broadcast to, no bus endpoint).
+  HWND parent = nullptr;
   WindowHandler handler{};  // may be empty: every message then goes to DefWindowProcW
   // Whether a top-level window with a class or title is reachable from other
   // processes (menus, tool tips and other popups pass false).

@@ -70,6 +70,13 @@ class BusTest : public ::testing::Test {
 
   std::string Dir() { return bus::BusDirectory(); }
 
+  // Waits for a listening peer to stand, then finds its window (null when
+  // either fails).
+  static HWND ReadyPeer(PeerProcess& peer, const wchar_t* title) {
+    if (peer.ReadLine().rfind("ready", 0) != 0) return nullptr;
+    return FindWindowW(nullptr, title);
+  }
+
   test::ScratchDir scratch_;
   test::ScopedEnv env_;
   std::vector<HWND> windows_;
@@ -146,8 +153,7 @@ TEST_F(BusTest, CopyDataOf2000BytesFromAnotherProcessArrivesIntact) {
 
 TEST_F(BusTest, CopyDataToAnotherProcessAndItsLimits) {
   PeerProcess peer({"listen", "--title", "WorkTool", "--count", "2", "--result", "9", "--dump"});
-  ASSERT_EQ(peer.ReadLine().rfind("ready", 0), 0u);
-  HWND tool = FindWindowW(nullptr, L"worktool");
+  HWND tool = ReadyPeer(peer, L"worktool");
   ASSERT_TRUE(tool);
   EXPECT_TRUE(IsWindow(tool));
   EXPECT_FALSE(IsLocalWindow(tool));
@@ -184,8 +190,7 @@ TEST_F(BusTest, RegisteredMessagesTravelByName) {
   std::vector<Received> log;
   MakeWindow(L"QOVA Bus Names", &log);
   PeerProcess listener({"listen", "--title", "Game Peer", "--register", "Game_Start", "--count", "1"});
-  ASSERT_EQ(listener.ReadLine().rfind("ready", 0), 0u);
-  HWND peer = FindWindowW(nullptr, L"Game Peer");
+  HWND peer = ReadyPeer(listener, L"Game Peer");
   ASSERT_TRUE(peer);
   EXPECT_TRUE(PostMessageW(peer, RegisterWindowMessageW(L"Game_Start"), 2, 3));
   EXPECT_EQ(listener.ReadLine(), "message Game_Start 2 3");
@@ -214,8 +219,7 @@ TEST_F(BusTest, RegisteredMessagesTravelByName) {
 TEST_F(BusTest, SendAcrossProcessesReturnsTheResultAndTimesOutForReal) {
   PeerProcess peer({"listen", "--title", "Slow Peer", "--register", "Bus_Query", "--result", "41", "--delay-ms",
                     "1500", "--count", "2"});
-  ASSERT_EQ(peer.ReadLine().rfind("ready", 0), 0u);
-  HWND h = FindWindowW(nullptr, L"Slow Peer");
+  HWND h = ReadyPeer(peer, L"Slow Peer");
   ASSERT_TRUE(h);
   UINT query = RegisterWindowMessageW(L"Bus_Query");
   ULONG_PTR r = 5;
@@ -257,8 +261,7 @@ TEST_F(BusTest, PeerOfAnotherUserIsRefusedBothWays) {
   std::vector<Received> log;
   MakeWindow(L"Bus Guarded", &log);
   PeerProcess listener({"listen", "--title", "Bus Other User", "--count", "1", "--timeout-ms", "20000"});
-  ASSERT_EQ(listener.ReadLine().rfind("ready", 0), 0u);
-  HWND other = FindWindowW(nullptr, L"Bus Other User");
+  HWND other = ReadyPeer(listener, L"Bus Other User");
   ASSERT_TRUE(other);
 
   auto before = bus::GetStats().peers_refused;

@@ -2,6 +2,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -367,6 +368,13 @@ TEST(Windows, FindByClassOrTitleAndText) {
   EXPECT_EQ(FindWindowW(L"Recorder", nullptr), a.hwnd);
   Recorder child(L"Child", a.hwnd);
   EXPECT_EQ(FindWindowW(nullptr, L"Child"), nullptr);  // top-level windows only
+  Recorder message_only(L"Message Only", HWND_MESSAGE);
+  ASSERT_TRUE(message_only.hwnd);
+  EXPECT_EQ(FindWindowW(nullptr, L"Message Only"), nullptr);
+  auto tops = LocalTopLevelWindows();
+  EXPECT_EQ(std::count(tops.begin(), tops.end(), message_only.hwnd), 0);
+  EXPECT_TRUE(SendMessageW(message_only.hwnd, WM_TEST_A, 0, 0) == 0);
+  EXPECT_EQ(message_only.seen.size(), 1u);
   EXPECT_TRUE(SetWindowTextW(b.hwnd, L"Renamed"));
   wchar_t buf[8];
   EXPECT_EQ(GetWindowTextW(b.hwnd, buf, 8), 7);
