@@ -587,3 +587,14 @@ TEST(RenderEngine, ToolkitColourConventions) {
 }
 
 }  // namespace
+
+#include "platform/dui/x11/Clipboard.h"
+
+namespace {
+TEST(Clipboard, WithoutDisplayKeepsTheProcessText) {
+  qova::dui::SetClipboardText(L"1600");
+  EXPECT_EQ(qova::dui::GetClipboardText(), L"1600");
+  qova::dui::SetClipboardText(L"");
+  EXPECT_TRUE(qova::dui::GetClipboardText().IsEmpty());
+}
+}  // namespace

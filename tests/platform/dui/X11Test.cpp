@@ -10,8 +10,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/dui/x11/Clipboard.h"
 #include "platform/dui/x11/X11Window.h"
 #include "platform/msg/MessageQueue.h"
 #include "support/ScratchDir.h"
@@ -228,6 +230,33 @@ TEST(X11Backend, WindowPaintsAndTranslatesInput) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(data), n), "Profile 3");
   XFree(data);
   EXPECT_EQ(conn->GetClipboardText(), L"Profile 3");
+  // And we paste what another program copied.
+  const char theirs[] = "from elsewhere";
+  XSetSelectionOwner(peer, clip, helper, CurrentTime);
+  XFlush(peer);
+  std::thread other([&] {
+    // The other program answers one request for its text.
+    XEvent req;
+    for (int i = 0; i < 200; ++i) {
+      if (XCheckTypedWindowEvent(peer, helper, SelectionRequest, &req)) {
+        XChangeProperty(peer, req.xselectionrequest.requestor, req.xselectionrequest.property, utf8, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(theirs), sizeof theirs - 1);
+        XEvent n{};
+        n.xselection.type = SelectionNotify;
+        n.xselection.requestor = req.xselectionrequest.requestor;
+        n.xselection.selection = req.xselectionrequest.selection;
+        n.xselection.target = req.xselectionrequest.target;
+        n.xselection.property = req.xselectionrequest.property;
+        XSendEvent(peer, req.xselectionrequest.requestor, False, 0, &n);
+        XFlush(peer);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+  });
+  const CDuiString pasted = conn->GetClipboardText(20000);  // generous: only bounds a hang
+  other.join();
+  EXPECT_EQ(pasted, L"from elsewhere");
 
   // Icon and always-on-top land as the window manager reads them.
   win.SetIcon(std::vector<std::uint32_t>(16 * 16, 0xFFFF8000u), 16, 16);

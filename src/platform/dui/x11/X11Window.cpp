@@ -155,7 +155,19 @@ void Connection::DetachFromMessageQueue() {
   attached_ = false;
 }
 
+X11Window* Connection::HelperWindow() {
+  if (!helper_) {
+    WindowParams p;
+    p.rect = RECT{-10, -10, -9, -9};
+    p.popup = true;
+    p.className = "Helper";
+    helper_ = std::make_unique<X11Window>(*this, p);
+  }
+  return helper_.get();
+}
+
 Connection::~Connection() {
+  helper_.reset();
   DetachFromMessageQueue();
   for (auto& [shape, c] : cursors_) XFreeCursor(dpy_, c);
   if (xim_) XCloseIM(static_cast<XIM>(xim_));
@@ -299,8 +311,7 @@ CDuiString Connection::GetClipboardText(int timeoutMs) {
   const ::Window owner = XGetSelectionOwner(dpy_, Intern("CLIPBOARD"));
   if (owner == None) return CDuiString();
   if (clipboardOwner_ && owner == clipboardOwner_) return CDuiString::FromUtf8(clipboard_);
-  if (windows_.empty()) return CDuiString();
-  const ::Window me = windows_.begin()->first;
+  const ::Window me = HelperWindow()->Id();
   const XId prop = Intern("QOVA_CLIPBOARD");
   XConvertSelection(dpy_, Intern("CLIPBOARD"), Intern("UTF8_STRING"), prop, me, CurrentTime);
   XFlush(dpy_);

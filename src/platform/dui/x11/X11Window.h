@@ -100,7 +100,10 @@ class Connection {
 
   // The process clipboard (CLIPBOARD selection, UTF-8).
   void SetClipboardText(const CDuiString& text, X11Window* owner);
-  CDuiString GetClipboardText(int timeoutMs = 500);
+  CDuiString GetClipboardText(int timeoutMs = 1000);
+
+  // A small unmapped window of the connection's own (clipboard ownership).
+  X11Window* HelperWindow();
 
   void Register(XId id, X11Window* w) { windows_[id] = w; }
   void Unregister(XId id) { windows_.erase(id); }
@@ -124,6 +127,7 @@ class Connection {
   std::string clipboard_;
   XId clipboardOwner_ = 0;
   bool attached_ = false;
+  std::unique_ptr<X11Window> helper_;
 };
 
 struct WindowParams {
