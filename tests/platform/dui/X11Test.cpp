@@ -233,7 +233,7 @@ TEST(X11Backend, WindowPaintsAndTranslatesInput) {
   // And we paste what another program copied.
   const char theirs[] = "from elsewhere";
   XSetSelectionOwner(peer, clip, helper, CurrentTime);
-  XFlush(peer);
+  XSync(peer, False);
   std::thread other([&] {
     // The other program answers one request for its text.
     XEvent req;
