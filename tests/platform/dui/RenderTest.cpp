@@ -543,6 +543,19 @@ TEST(Text, AlignmentEllipsisAndLines) {
   EXPECT_TRUE(IsRectEmpty(InkBox(m, kWhite)));
 }
 
+TEST(Text, CaretFromClickPosition) {
+  const TFontInfo f = qova::dui::MakeFontInfo(L"", 16);
+  const CDuiString text = L"12345";
+  const int w3 = qova::dui::MeasureLayoutText(nullptr, L"123", &f, DT_SINGLELINE, -1, false).cx;
+  const int w4 = qova::dui::MeasureLayoutText(nullptr, L"1234", &f, DT_SINGLELINE, -1, false).cx;
+  EXPECT_EQ(qova::dui::CharIndexAtX(text, &f, -5), 0);
+  EXPECT_EQ(qova::dui::CharIndexAtX(text, &f, 1), 0);
+  EXPECT_EQ(qova::dui::CharIndexAtX(text, &f, w3 + 1), 3);           // just after the third digit
+  EXPECT_EQ(qova::dui::CharIndexAtX(text, &f, w4 - 1), 4);           // the right half of the fourth
+  EXPECT_EQ(qova::dui::CharIndexAtX(text, &f, 10000), 5);
+  EXPECT_EQ(qova::dui::CharIndexAtX(L"\u4e2d\u6587ab", &f, 10000), 4);  // characters, not bytes
+}
+
 TEST(Text, MarkupTags) {
   std::string m;
   ASSERT_TRUE(qova::dui::ToPangoMarkup(L"a {b}bold{/b} {c #FF0000}red{/c}{n}x<y & z", nullptr, &m));

@@ -119,6 +119,21 @@ CDuiString ToolkitText(const CDuiString& key, const CDuiString& fallback) {
   return out;
 }
 
+namespace {
+thread_local FontLookup* tScopedLookup = nullptr;
+thread_local FontLookup tScopedStore;
+}  // namespace
+
+ScopedMarkupFonts::ScopedMarkupFonts(FontLookup lookup) : previous_(tScopedLookup ? *tScopedLookup : FontLookup()) {
+  tScopedStore = std::move(lookup);
+  tScopedLookup = &tScopedStore;
+}
+
+ScopedMarkupFonts::~ScopedMarkupFonts() {
+  tScopedStore = std::move(previous_);
+  if (!tScopedStore) tScopedLookup = nullptr;
+}
+
 void SetMarkupFontLookup(FontLookup lookup) {
   std::lock_guard<std::mutex> g(LookupMutex());
   GlobalLookup() = std::move(lookup);
@@ -247,7 +262,9 @@ PangoLayout* MakeLayout(cairo_t* cr, const CDuiString& textIn, const TFontInfo* 
   bool done = false;
   if (markup) {
     FontLookup lookup;
-    {
+    if (tScopedLookup && *tScopedLookup) {
+      lookup = *tScopedLookup;
+    } else {
       std::lock_guard<std::mutex> g(LookupMutex());
       lookup = GlobalLookup();
     }
@@ -349,6 +366,18 @@ SIZE MeasureLayoutText(cairo_t* cr, const CDuiString& text, const TFontInfo* fon
   pango_layout_get_pixel_extents(layout, nullptr, &logical);
   g_object_unref(layout);
   return SIZE{logical.width, logical.height};
+}
+
+long CharIndexAtX(const CDuiString& text, const TFontInfo* font, int x, double scale) {
+  if (text.IsEmpty() || x <= 0) return 0;
+  PangoLayout* layout = MakeLayout(MeasureContext(), text, font, DT_SINGLELINE, -1, -1, false, scale);
+  int index = 0, trailing = 0;
+  pango_layout_xy_to_index(layout, x * PANGO_SCALE, 0, &index, &trailing);
+  const char* utf8 = pango_layout_get_text(layout);
+  // Bytes to characters, then past the character when the click was on its right half.
+  long chars = g_utf8_pointer_to_offset(utf8, utf8 + index) + trailing;
+  g_object_unref(layout);
+  return std::clamp<long>(chars, 0, text.GetLength());
 }
 
 }  // namespace qova::dui

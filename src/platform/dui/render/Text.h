@@ -24,6 +24,17 @@ CDuiString StripMarkup(const CDuiString& text);
 
 // Where {f n} tags find their fonts (set by whoever owns the font table).
 void SetMarkupFontLookup(FontLookup lookup);
+// The same for the drawing in this scope on this thread (one window's fonts).
+class ScopedMarkupFonts {
+ public:
+  explicit ScopedMarkupFonts(FontLookup lookup);
+  ~ScopedMarkupFonts();
+  ScopedMarkupFonts(const ScopedMarkupFonts&) = delete;
+  ScopedMarkupFonts& operator=(const ScopedMarkupFonts&) = delete;
+
+ private:
+  FontLookup previous_;
+};
 
 // Texts of the toolkit's own windows (menus, file dialogs) are language
 // keys; the resource manager installs the translation. ToolkitText answers
@@ -36,5 +47,9 @@ void DrawLayoutText(cairo_t* cr, RECT& rc, const CDuiString& text, DWORD argb, c
                     double scale = 1.0);
 SIZE MeasureLayoutText(cairo_t* cr, const CDuiString& text, const TFontInfo* font, UINT format, int maxWidth, bool markup,
                        double scale = 1.0);
+
+// The caret position (in characters) nearest to `x` pixels from the start
+// of a single line of text: where a click in an edit puts the caret.
+long CharIndexAtX(const CDuiString& text, const TFontInfo* font, int x, double scale = 1.0);
 
 }  // namespace qova::dui
