@@ -6,6 +6,9 @@
 #include "platform/dui/UIKeys.h"
 #include "platform/dui/UIManager.h"
 #include "platform/dui/UIResourceManager.h"
+#include "platform/dui/render/RenderEngine.h"
+#include "platform/dui/render/Text.h"
+#include "platform/dui/x11/Clipboard.h"
 
 using namespace std::literals;
 
@@ -173,6 +176,17 @@ void CEditUI::SetInternVisible(bool bVisible) {
 
 SIZE CEditUI::EstimateSize(SIZE szAvailable) { return CControlUI::EstimateSize(szAvailable); }
 
+namespace {
+// The character position under the pointer, from the text as shown.
+long CaretAtPoint(CEditUI* edit, POINT pt) {
+  const RECT pos = edit->GetPos();
+  const RECT pad = edit->GetTextPadding();
+  CPaintManagerUI* pm = edit->GetManager();
+  return qova::dui::CharIndexAtX(edit->GetDisplayText(), qova::dui::FontOf(pm, edit->GetFont()),
+                                 static_cast<int>(pt.x - pos.left - pad.left), qova::dui::ScaleOf(pm));
+}
+}  // namespace
+
 void CEditUI::DoEvent(TEventUI& event) {
   if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
     if (m_pParent) m_pParent->DoEvent(event);
@@ -198,14 +212,19 @@ void CEditUI::DoEvent(TEventUI& event) {
     case UIEVENT_BUTTONDOWN:
       if (IsEnabled()) {
         if (m_pManager && m_pManager->GetFocus() != this) m_pManager->SetFocus(this);
-        MoveCaret(m_sText.GetLength(), shift);
+        MoveCaret(CaretAtPoint(this, event.ptMouse), shift);
+        m_uButtonState |= UISTATE_CAPTURED;
       }
       return;
     case UIEVENT_DBLCLICK:
       if (IsEnabled()) SetSelAll();
       return;
     case UIEVENT_BUTTONUP:
+      m_uButtonState &= ~UISTATE_CAPTURED;
+      return;
     case UIEVENT_MOUSEMOVE:
+      // Dragging selects.
+      if ((m_uButtonState & UISTATE_CAPTURED) != 0) MoveCaret(CaretAtPoint(this, event.ptMouse), true);
       return;
     case UIEVENT_MOUSEENTER:
       if (IsEnabled()) {
@@ -232,6 +251,17 @@ void CEditUI::DoEvent(TEventUI& event) {
       else if (vk == duikeys::kHome) MoveCaret(0, shift);
       else if (vk == duikeys::kEnd) MoveCaret(m_sText.GetLength(), shift);
       else if (ctrl && (vk == L'A' || vk == L'a')) SetSelAll();
+      else if (ctrl && (vk == L'C' || vk == L'X') && !m_bPasswordMode) {
+        if (GetSelEnd() > GetSelStart()) {
+          qova::dui::SetClipboardText(m_sText.Mid(GetSelStart(), GetSelEnd() - GetSelStart()));
+          if (vk == L'X' && !m_bReadOnly) {
+            ReplaceSelection(CDuiString());
+            NotifyTextChanged();
+          }
+        }
+      } else if (ctrl && vk == L'V') {
+        InsertText(qova::dui::GetClipboardText());
+      }
       else if (vk == duikeys::kReturn) {
         if (m_bMultiLine && m_bWantReturn) InsertText(CDuiString(L'\n'));
         else if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_RETURN);

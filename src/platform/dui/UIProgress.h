@@ -74,6 +74,8 @@ class CSliderUI : public CProgressUI {
   void DoEvent(TEventUI& event) override;
   void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
   void PaintStatusImage(HDC hDC) override;
+  // The thumb goes over the bar, so it is drawn after the fore image.
+  void PaintForeImage(HDC hDC) override;
 
  protected:
   SIZE m_szThumb{10, 10};

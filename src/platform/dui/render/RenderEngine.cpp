@@ -1,5 +1,7 @@
 #include "platform/dui/render/RenderEngine.h"
 
+#include "platform/dui/UIManager.h"
+
 namespace qova::dui {
 
 namespace {
@@ -53,7 +55,23 @@ RenderResources& ResourcesOf(CPaintManagerUI* manager) {
   if (hook) {
     if (RenderResources* r = hook(manager)) return *r;
   }
-  return RenderResources::Shared();
+  RenderResources& shared = RenderResources::Shared();
+  // Pictures are looked up below the skin folder the program set.
+  const std::string skin = CPaintManagerUI::GetResourcePath().ToUtf8();
+  if (!skin.empty() && shared.images.ResourcePath() != (skin.back() == '/' ? skin : skin + "/")) shared.images.SetResourcePath(skin);
+  return shared;
+}
+
+const TFontInfo* FontOf(CPaintManagerUI* manager, int id) {
+  if (manager) {
+    if (const TFontInfo* f = manager->GetFontInfo(id)) return f;
+  }
+  return ResourcesOf(manager).fonts.Get(id);
+}
+
+double ScaleOf(CPaintManagerUI* manager) {
+  if (manager) return manager->GetDPIObj()->GetScale() / 100.0;
+  return ResourcesOf(nullptr).scale;
 }
 
 }  // namespace qova::dui
@@ -95,11 +113,12 @@ void CRenderEngine::DrawRoundRect(HDC hDC, const RECT& rc, int width, int height
 
 void CRenderEngine::DrawText(HDC hDC, CPaintManagerUI* manager, RECT& rc, LPCTSTR text, DWORD textColor, int font, UINT style) {
   if (!text) return;
-  const TFontInfo* f = qova::dui::ResourcesOf(manager).fonts.Get(font);
+  const TFontInfo* f = qova::dui::FontOf(manager, font);
   if (hDC) {
+    hDC->SetDpiScale(qova::dui::ScaleOf(manager));
     hDC->DrawText(rc, text, Opaque(textColor), f, style, false);
   } else if (style & DT_CALCRECT) {
-    qova::dui::DrawLayoutText(nullptr, rc, text, 0, f, style, false, qova::dui::ResourcesOf(manager).scale);
+    qova::dui::DrawLayoutText(nullptr, rc, text, 0, f, style, false, qova::dui::ScaleOf(manager));
   }
 }
 
@@ -107,15 +126,21 @@ void CRenderEngine::DrawHtmlText(HDC hDC, CPaintManagerUI* manager, RECT& rc, LP
                                  int& nLinkRects, int font, UINT style) {
   nLinkRects = 0;
   if (!text || !hDC) return;
-  const TFontInfo* f = qova::dui::ResourcesOf(manager).fonts.Get(font);
+  const TFontInfo* f = qova::dui::FontOf(manager, font);
+  hDC->SetDpiScale(qova::dui::ScaleOf(manager));
+  // {f n} tags name this window's fonts.
+  qova::dui::ScopedMarkupFonts fonts([manager](int id) { return qova::dui::FontOf(manager, id); });
   hDC->DrawText(rc, text, Opaque(textColor), f, style, true);
 }
 
 SIZE CRenderEngine::GetTextSize(HDC hDC, CPaintManagerUI* manager, LPCTSTR text, int font, UINT style) {
   if (!text) return SIZE{};
-  const TFontInfo* f = qova::dui::ResourcesOf(manager).fonts.Get(font);
-  if (hDC) return hDC->MeasureText(text, f, style);
-  return qova::dui::MeasureLayoutText(nullptr, text, f, style, -1, false, qova::dui::ResourcesOf(manager).scale);
+  const TFontInfo* f = qova::dui::FontOf(manager, font);
+  if (hDC) {
+    hDC->SetDpiScale(qova::dui::ScaleOf(manager));
+    return hDC->MeasureText(text, f, style);
+  }
+  return qova::dui::MeasureLayoutText(nullptr, text, f, style, -1, false, qova::dui::ScaleOf(manager));
 }
 
 void CRenderEngine::DrawImage(HDC hDC, const TImageInfo* image, const RECT& rc, const RECT& rcPaint, const RECT& rcBmpPart,
@@ -143,7 +168,7 @@ bool CRenderEngine::DrawImageInfo(HDC hDC, CPaintManagerUI* manager, const RECT&
   if (!image) return false;
   RECT dest = rcItem;
   if (info->bDestSet) {
-    const RECT d = Scaled(info->rcDest, res.scale);
+    const RECT d = Scaled(info->rcDest, qova::dui::ScaleOf(manager));
     dest = RECT{rcItem.left + d.left, rcItem.top + d.top, rcItem.left + d.right, rcItem.top + d.bottom};
     dest.right = std::min(dest.right, rcItem.right);
     dest.bottom = std::min(dest.bottom, rcItem.bottom);

@@ -45,6 +45,10 @@ class RenderResources {
 using ResourcesHook = std::function<RenderResources*(CPaintManagerUI*)>;
 void SetResourcesHook(ResourcesHook hook);
 RenderResources& ResourcesOf(CPaintManagerUI* manager);
+// A manager's font `id` (its own, the shared ones, then the default) and
+// its DPI scale (DPI / 96).
+const TFontInfo* FontOf(CPaintManagerUI* manager, int id);
+double ScaleOf(CPaintManagerUI* manager);
 
 }  // namespace qova::dui
 
