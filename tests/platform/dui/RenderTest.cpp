@@ -611,3 +611,26 @@ TEST(Clipboard, WithoutDisplayKeepsTheProcessText) {
   EXPECT_TRUE(qova::dui::GetClipboardText().IsEmpty());
 }
 }  // namespace
+
+#include "platform/dui/render/Screenshot.h"
+#include "platform/msg/Window.h"
+
+namespace {
+TEST(Screenshot, FirstPaintPictureGoesToTheNamedFolder) {
+  ScratchDir dir;
+  CCanvas c(4, 3);
+  c.Clear(0xFF112233);
+  HWND hwnd = qova::CreateWindowHandle({.class_name = L"Main../Wnd", .title = L"", .handler = {}, .bus_endpoint = false});
+  EXPECT_EQ(qova::dui::WriteFirstPaintScreenshot(hwnd, c), "");  // the variable is not set: nothing written
+  qova::test::ScopedEnv env(qova::dui::kScreenshotDirVariable, dir / "shots");
+  const std::string first = qova::dui::WriteFirstPaintScreenshot(hwnd, c);
+  const std::string second = qova::dui::WriteFirstPaintScreenshot(hwnd, c);
+  EXPECT_EQ(first, dir / "shots/MainWnd-1.png");  // separators and dots dropped from the name
+  EXPECT_EQ(second, dir / "shots/MainWnd-2.png");
+  std::string err;
+  auto img = qova::dui::LoadImageFile(first, 0, &err);
+  ASSERT_TRUE(img) << err;
+  EXPECT_EQ(img->nX, 4);
+  DestroyWindow(hwnd);
+}
+}  // namespace
