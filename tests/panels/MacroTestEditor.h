@@ -32,6 +32,9 @@ class MacroTestEditor : public CMacroEditor {
     CDuiString id;
   };
 
+  // The editor under test (the panel harness answers its panel).
+  CMacroEditor& ed() { return *this; }
+
   // --- What the user does ---
   void ClickAction(int index) { action_sel_ = index; }
   void ClickMacro(int index) { macro_sel_ = index; }
