@@ -72,7 +72,7 @@ int ClampSize(int v, int minv, int maxv) { return std::clamp(v, minv, std::max(m
 
 }  // namespace
 
-CContainerUI::CContainerUI() = default;
+CContainerUI::CContainerUI() { m_pAsContainer = this; }
 
 CContainerUI::~CContainerUI() {
   m_bDelayedDestroy = false;

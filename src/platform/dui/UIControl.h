@@ -9,6 +9,7 @@
 #include "platform/dui/UIDefs.h"
 
 class CControlUI;
+class CContainerUI;
 using FINDCONTROLPROC = CControlUI* (*)(CControlUI*, void*);
 
 class CControlUI {
@@ -26,6 +27,9 @@ class CControlUI {
   virtual UINT GetControlFlags() const;
   virtual bool Activate();
 
+  // The container behind a control (null for a plain control), without
+  // the interface lookup by name.
+  CContainerUI* AsContainer() { return m_pAsContainer; }
   virtual CPaintManagerUI* GetManager() const;
   virtual void SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool bInit = true);
   virtual CControlUI* GetParent() const;
@@ -189,6 +193,7 @@ class CControlUI {
 
   CPaintManagerUI* m_pManager = nullptr;
   CControlUI* m_pParent = nullptr;
+  CContainerUI* m_pAsContainer = nullptr;
   CDuiString m_sName;
   CDuiString m_sVirtualWnd;
   bool m_bUpdateNeeded = true;

@@ -26,15 +26,19 @@ DWORD ParseColor(const wchar_t* value) {
   return v;
 }
 
+// A decimal number (layout values are small; beyond a million is cut).
 static const wchar_t* ParseLongPart(const wchar_t* p, LONG* out) {
   while (*p == L' ' || *p == L',') ++p;
-  wchar_t* end = nullptr;
-  long v = std::wcstol(p, &end, 10);
-  if (end == p) return nullptr;
+  bool negative = false;
+  if (*p == L'-' || *p == L'+') negative = *p++ == L'-';
+  if (*p < L'0' || *p > L'9') return nullptr;
+  long long v = 0;
+  for (; *p >= L'0' && *p <= L'9'; ++p) {
+    if (v < 10000000) v = v * 10 + (*p - L'0');
+  }
   if (v > 1000000) v = 1000000;
-  if (v < -1000000) v = -1000000;
-  *out = static_cast<LONG>(v);
-  return end;
+  *out = static_cast<LONG>(negative ? -v : v);
+  return p;
 }
 
 RECT ParseRect(const wchar_t* value) {

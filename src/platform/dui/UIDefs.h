@@ -4,6 +4,7 @@
 // declarations. Everything lives in the global namespace, like CDuiString.
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/base/WinTypes.h"
 #include "platform/dui/UIString.h"
@@ -210,4 +211,10 @@ RECT ParseRect(const wchar_t* value);
 SIZE ParseSize(const wchar_t* value);
 bool ParseBool(const wchar_t* value);
 int ParseInt(const wchar_t* value, int fallback = 0);
+
+// Hash of std::string keys that also finds by std::string_view.
+struct StringViewHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
+};
 }  // namespace dui

@@ -127,11 +127,26 @@ CControlFactory* CControlFactory::GetInstance() {
 }
 
 CControlUI* CControlFactory::CreateControl(CDuiString strClassName) const {
-  return CreateControlUtf8(strClassName.ToUtf8().c_str());
+  auto it = m_mapControl.find(LowerUtf8(strClassName.ToUtf8().c_str()));
+  return it != m_mapControl.end() && it->second ? it->second() : nullptr;
+}
+
+CreateClass CControlFactory::FindCreator(const char* tag) const {
+  std::string key = LowerUtf8(tag);
+  auto it = m_mapControl.find(std::string_view(key));
+  return it != m_mapControl.end() ? it->second : nullptr;
 }
 
 CControlUI* CControlFactory::CreateControlUtf8(const char* tag) const {
-  auto it = m_mapControl.find(LowerUtf8(tag));
+  // Lower-cased on the stack: tags are short.
+  char buf[64];
+  std::size_t n = 0;
+  for (; tag && tag[n] && n < sizeof(buf); ++n) {
+    char c = tag[n];
+    buf[n] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
+  }
+  if (tag && tag[n]) return CreateControl(CDuiString::FromUtf8(tag));  // longer: the slow way
+  auto it = m_mapControl.find(std::string_view(buf, n));
   return it != m_mapControl.end() && it->second ? it->second() : nullptr;
 }
 
@@ -161,7 +176,7 @@ struct BuilderImpl {
   // Window-level elements that may stand anywhere: fonts, default
   // attribute lists, named styles. Answers whether the node was one.
   bool ParseResourceNode(const pugi::xml_node& node) {
-    const std::string tag = node.name();
+    const std::string_view tag = node.name();
     if (tag == "Font") {
       int id = node.attribute("id").as_int(-1);
       CDuiString face = W(node.attribute("name").value());
@@ -185,11 +200,11 @@ struct BuilderImpl {
                                                 : AttributesAsList(node, {"name", "shared"});
       bool shared = node.attribute("shared").as_bool();
       if (name.IsEmpty()) {
-        Error("<" + tag + "> without a name");
+        Error("<" + std::string(tag) + "> without a name");
         return true;
       }
       // Without a manager the entries are the process's.
-      defaults.clear();
+      tags.clear();
       if (!manager) {
         if (tag == "Default") CPaintManagerUI::AddSharedDefaultAttributeList(name, list);
         else CPaintManagerUI::AddSharedStyle(name, list);
@@ -204,31 +219,39 @@ struct BuilderImpl {
     return false;
   }
 
+  // What a tag makes and its default attributes, looked up once per build.
+  struct TagInfo {
+    CreateClass create = nullptr;
+    CDuiString defaults;
+  };
+  const TagInfo& InfoFor(const char* tag) {
+    auto it = tags.find(std::string_view(tag));
+    if (it != tags.end()) return it->second;
+    TagInfo info;
+    info.create = CControlFactory::GetInstance()->FindCreator(tag);
+    info.defaults = manager ? manager->GetDefaultAttributeList(W(tag))
+                            : CPaintManagerUI::LookupDefaultAttributeList(nullptr, W(tag));
+    return tags.emplace(tag, std::move(info)).first->second;
+  }
+  std::unordered_map<std::string, TagInfo, dui::StringViewHash, std::equal_to<>> tags;
+
   CControlUI* CreateControl(const pugi::xml_node& node) {
-    CControlUI* control = CControlFactory::GetInstance()->CreateControlUtf8(node.name());
+    const TagInfo& info = InfoFor(node.name());
+    CControlUI* control = info.create ? info.create() : nullptr;
     if (!control && callback) control = callback->CreateControl(W(node.name()));
     return control;
   }
-
-  // Default attribute lists by tag, looked up once per build.
-  const CDuiString& DefaultsFor(const char* tag) {
-    auto it = defaults.find(tag);
-    if (it != defaults.end()) return it->second;
-    CDuiString list = manager ? manager->GetDefaultAttributeList(W(tag))
-                              : CPaintManagerUI::LookupDefaultAttributeList(nullptr, W(tag));
-    return defaults.emplace(tag, std::move(list)).first->second;
-  }
-  std::unordered_map<std::string, CDuiString> defaults;
 
   // Builds the children of `node` into `parent` (nullptr: the first built
   // control is the result, later top-level ones are dropped).
   CControlUI* ParseChildren(const pugi::xml_node& node, CControlUI* parent, int depth) {
     CControlUI* first = nullptr;
-    IContainerUI* container = parent ? static_cast<IContainerUI*>(parent->GetInterface(DUI_CTR_ICONTAINER)) : nullptr;
+    // (A list is a container whose rows go to its body: the interface's Add.)
+    IContainerUI* container = parent && parent->AsContainer() ? static_cast<IContainerUI*>(parent->AsContainer()) : nullptr;
     for (pugi::xml_node child : node.children()) {
       if (child.type() != pugi::node_element) continue;
       if (ParseResourceNode(child)) continue;
-      const std::string tag = child.name();
+      const std::string_view tag = child.name();
       if (tag == "Include") {
         int count = std::clamp(child.attribute("count").as_int(1), 0, 1000);
         CDuiString source = W(child.attribute("source").value());
@@ -241,13 +264,13 @@ struct BuilderImpl {
       }
       CControlUI* control = CreateControl(child);
       if (!control) {
-        Error("unknown control <" + tag + ">, left out");
+        Error("unknown control <" + std::string(tag) + ">, left out");
         continue;
       }
       if (child.first_child()) {
-        if (control->GetInterface(DUI_CTR_ICONTAINER)) ParseChildren(child, control, depth);
+        if (control->AsContainer()) ParseChildren(child, control, depth);
         else if (child.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; }))
-          Error("<" + tag + "> holds no children; its elements are left out");
+          Error("<" + std::string(tag) + "> holds no children; its elements are left out");
       }
       ApplyAttributes(control, child, parent);
       Place(control, container, first);
@@ -276,7 +299,7 @@ struct BuilderImpl {
     // and left again: the tree joins the manager when it is attached.
     // Only the control itself: its children have had their turn.
     if (manager) control->CControlUI::SetManager(manager, parent, false);
-    const CDuiString& list = DefaultsFor(node.name());
+    const CDuiString& list = InfoFor(node.name()).defaults;
     if (!list.IsEmpty()) control->ApplyAttributeList(list);
     for (pugi::xml_attribute a : node.attributes()) {
       WideArg name(a.name()), value(a.value());
@@ -285,7 +308,7 @@ struct BuilderImpl {
     if (manager) {
       control->CControlUI::SetManager(nullptr, parent, false);
       // Scroll bars made by the attributes leave the manager with it.
-      if (auto* box = static_cast<CContainerUI*>(control->GetInterface(DUI_CTR_CONTAINER))) {
+      if (auto* box = control->AsContainer()) {
         if (CScrollBarUI* bar = box->GetVerticalScrollBar()) bar->SetManager(nullptr, control, false);
         if (CScrollBarUI* bar = box->GetHorizontalScrollBar()) bar->SetManager(nullptr, control, false);
       }

@@ -28,12 +28,14 @@ class CControlFactory {
   CControlUI* CreateControl(CDuiString strClassName) const;
   // The same for a UTF-8 tag (the builder's).
   CControlUI* CreateControlUtf8(const char* tag) const;
+  // The factory function of a tag, or null.
+  CreateClass FindCreator(const char* tag) const;
   void RegistControl(CDuiString strClassName, CreateClass pFunc);
   bool IsRegistered(const CDuiString& strClassName) const;
 
  private:
   CControlFactory();
-  std::unordered_map<std::string, CreateClass> m_mapControl;  // lower-case UTF-8 names
+  std::unordered_map<std::string, CreateClass, dui::StringViewHash, std::equal_to<>> m_mapControl;  // lower case
 };
 
 // Registers a class whose tag is its class name: REGIST_DUICONTROL(CMyUI).

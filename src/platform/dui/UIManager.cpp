@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cwchar>
 #include <cwctype>
@@ -10,7 +11,10 @@
 #include "platform/base/DebugLog.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Tick.h"
+#include "platform/dui/UIBase.h"
 #include "platform/dui/UIKeys.h"
+#include "platform/msg/MessageQueue.h"
+#include "platform/msg/RegisteredMessage.h"
 
 using namespace std::literals;
 
@@ -53,6 +57,38 @@ inline wchar_t FoldCase(wchar_t c) {
   if (c >= 0x80) return static_cast<wchar_t>(std::towlower(static_cast<std::wint_t>(c)));
   return c;
 }
+
+IWindowSurface* SurfaceOf(HWND hwnd) {
+  CWindowWnd* w = hwnd ? CWindowWnd::FromHandle(hwnd) : nullptr;
+  return w ? w->GetSurface() : nullptr;
+}
+
+// A paint manager's window: its timers, its surface, its queue.
+class WindowHost : public IPaintManagerHost {
+ public:
+  explicit WindowHost(HWND hwnd) : hwnd_(hwnd) {}
+  bool HostSetTimer(UINT_PTR id, UINT elapseMs) override { return ::SetTimer(hwnd_, id, elapseMs, nullptr) != 0; }
+  void HostKillTimer(UINT_PTR id) override { ::KillTimer(hwnd_, id); }
+  void HostWakeUp() override {
+    // One wake-up in the queue at a time; any thread may ask.
+    if (!pending_.exchange(true) && !PostMessageW(hwnd_, CPaintManagerUI::WakeUpMessage(), 0, 0)) pending_ = false;
+  }
+  void HostInvalidate(const RECT& rc) override {
+    if (IWindowSurface* s = SurfaceOf(hwnd_)) s->Invalidate(rc);
+  }
+  void HostSetCapture(bool capture) override {
+    if (IWindowSurface* s = SurfaceOf(hwnd_)) s->SetCapture(capture);
+  }
+  void HostResizeClient(int cx, int cy) override {
+    SetWindowPos(hwnd_, nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  void WokenUp() { pending_ = false; }
+
+ private:
+  HWND hwnd_;
+  std::atomic<bool> pending_{false};
+};
+
 
 }  // namespace
 
@@ -639,7 +675,7 @@ void CPaintManagerUI::UpdateLayout() {
   m_bUpdateNeeded = false;
 }
 
-void CPaintManagerUI::Paint(HDC hDC) {
+void CPaintManagerUI::PrepareForPaint() {
   UpdateLayout();
   if (m_bFirstLayout && m_pRoot) {
     m_bFirstLayout = false;
@@ -647,6 +683,10 @@ void CPaintManagerUI::Paint(HDC hDC) {
     // The handler may have changed the tree.
     UpdateLayout();
   }
+}
+
+void CPaintManagerUI::Paint(HDC hDC) {
+  PrepareForPaint();
   RECT rc = m_rcInvalid;
   m_rcInvalid = RECT{};
   if (!m_pRoot || dui::RectEmpty(rc)) return;
@@ -1177,4 +1217,173 @@ void CPaintManagerUI::OnSize(int cx, int cy) {
   }
   m_bUpdateNeeded = true;
   RequestPaint();
+}
+
+// ---------------------------------------------------------------------------
+// The window
+
+UINT CPaintManagerUI::WakeUpMessage() {
+  static const UINT id = [] {
+    UINT m = RegisterWindowMessageW(L"QovaToolkitWakeUp");
+    qova::SetMessageAcceptedFromOtherProcesses(m, false);
+    return m;
+  }();
+  return id;
+}
+
+void CPaintManagerUI::Init(HWND hWnd, LPCTSTR pstrName) {
+  m_hWndPaint = hWnd;
+  if (pstrName) m_sName = pstrName;
+  m_owner = std::this_thread::get_id();
+  auto host = std::make_unique<WindowHost>(hWnd);
+  SetHost(host.get());
+  m_pWindowHost = std::move(host);
+  RECT rc{};
+  if (GetClientRect(hWnd, &rc)) SetClientSize(SIZE{rc.right, rc.bottom});
+}
+
+bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
+  if (!m_hWndPaint) return false;
+  if (uMsg == WakeUpMessage()) {
+    if (m_pWindowHost) static_cast<WindowHost*>(m_pWindowHost.get())->WokenUp();
+    ProcessPosted();
+    lRes = 0;
+    return true;
+  }
+  if (RunMessageFilters(uMsg, wParam, lParam, lRes)) return true;
+  const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  const WORD buttons = static_cast<WORD>(LOWORD(wParam) & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON | MK_SHIFT | MK_CONTROL));
+  lRes = 0;
+  switch (uMsg) {
+    case WM_PAINT: {
+      IWindowSurface* surface = SurfaceOf(m_hWndPaint);
+      // Layout first: what it moves is painted in the same pass.
+      PrepareForPaint();
+      RECT rc{};
+      HDC dc = surface ? surface->BeginPaint(&rc) : nullptr;
+      if (!dui::RectEmpty(rc)) m_rcInvalid = dui::RectUnion(m_rcInvalid, rc);
+      RECT painted = m_rcInvalid;
+      Paint(dc);
+      if (surface) surface->EndPaint(painted);
+      return true;
+    }
+    case WM_SIZE:
+      OnSize(LOWORD(static_cast<std::uintptr_t>(lParam)), HIWORD(static_cast<std::uintptr_t>(lParam)));
+      return false;
+    case WM_TIMER:
+      if (m_timerByWin.count(wParam) == 0) return false;
+      OnHostTimer(wParam);
+      return true;
+    case WM_MOUSEMOVE: {
+      OnMouseMove(pt, buttons);
+      int cursor = m_pEventHover ? m_pEventHover->GetCursor() : 0;
+      if (cursor != m_nCursor) {
+        m_nCursor = cursor;
+        if (IWindowSurface* s = SurfaceOf(m_hWndPaint)) s->SetCursor(cursor);
+      }
+      return true;
+    }
+    case WM_MOUSELEAVE:
+      OnMouseLeaveWindow();
+      return true;
+    case WM_LBUTTONDOWN: {
+      OnButtonDown(pt, buttons);
+      // A press on the caption's bare background moves the window.
+      RECT caption = m_rcCaption;
+      m_dpi.Scale(&caption);
+      CControlUI* hit = FindControl(pt);
+      bool inCaption = pt.y >= caption.top && pt.y < caption.bottom && pt.x >= caption.left &&
+                       pt.x < m_szClient.cx - caption.right;
+      if (inCaption && (!hit || (hit->GetControlFlags() & (UIFLAG_TABSTOP | UIFLAG_SETCURSOR)) == 0)) {
+        if (IWindowSurface* s = SurfaceOf(m_hWndPaint)) {
+          POINT screen = pt;
+          ClientToScreen(m_hWndPaint, &screen);
+          s->BeginMoveDrag(screen);
+        }
+      }
+      return true;
+    }
+    case WM_LBUTTONDBLCLK:
+      OnButtonDblClick(pt, buttons);
+      return true;
+    case WM_LBUTTONUP:
+      OnButtonUp(pt, buttons);
+      return true;
+    case WM_RBUTTONDOWN:
+      OnRButtonDown(pt, buttons);
+      return true;
+    case WM_RBUTTONUP:
+      OnRButtonUp(pt, buttons);
+      return true;
+    case WM_MOUSEWHEEL:
+      OnMouseWheel(pt, GET_WHEEL_DELTA_WPARAM(wParam), buttons);
+      return true;
+    case WM_KEYDOWN:
+      if (wParam == duikeys::kShift) m_wKeyState |= MK_SHIFT;
+      if (wParam == duikeys::kControl) m_wKeyState |= MK_CONTROL;
+      return OnKeyDown(static_cast<UINT>(wParam), m_wKeyState);
+    case WM_KEYUP:
+      if (wParam == duikeys::kShift) m_wKeyState &= ~MK_SHIFT;
+      if (wParam == duikeys::kControl) m_wKeyState &= ~MK_CONTROL;
+      return OnKeyUp(static_cast<UINT>(wParam), m_wKeyState);
+    case WM_CHAR:
+      return OnChar(static_cast<TCHAR>(wParam), m_wKeyState);
+    case WM_KILLFOCUS:
+      m_wKeyState = 0;
+      OnWindowKillFocus();
+      return false;
+    case WM_ACTIVATE:
+      OnWindowActivate(LOWORD(wParam) != WA_INACTIVE);
+      return false;
+    case WM_CLOSE:
+      // A closing window lets go of the pointer and the focus first.
+      ReleaseCapture();
+      m_pEventClick = nullptr;
+      SetFocus(nullptr);
+      return false;
+    default:
+      return false;
+  }
+}
+
+bool CPaintManagerUI::TranslateMessage(const MSG* pMsg) {
+  if (!pMsg || !pMsg->hwnd) return false;
+  const std::thread::id self = std::this_thread::get_id();
+  for (CPaintManagerUI* pm : GetPaintManagers()) {
+    if (pm->m_hWndPaint != pMsg->hwnd || pm->m_owner != self) continue;
+    LRESULT lRes = 0;
+    if (pm->PreMessageHandler(pMsg->message, pMsg->wParam, pMsg->lParam, lRes)) return true;
+    if ((pMsg->message == WM_KEYDOWN || pMsg->message == WM_SYSKEYDOWN) &&
+        pm->TranslateAccelerator(pMsg->message, pMsg->wParam, pMsg->lParam))
+      return true;
+  }
+  return false;
+}
+
+void CPaintManagerUI::MessageLoop() {
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (!TranslateMessage(&msg)) {
+      ::TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+}
+
+int CPaintManagerUI::PumpMessages() {
+  MSG msg;
+  int count = 0;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      // Left for the loop that owns it.
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    if (!TranslateMessage(&msg)) {
+      ::TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    ++count;
+  }
+  return count;
 }

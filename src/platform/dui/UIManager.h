@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/dui/UIControl.h"
+#include "platform/msg/WinMsg.h"
 
 class INotifyUI {
  public:
@@ -109,6 +110,22 @@ class CPaintManagerUI {
   static void SetAllDPI(int iDPI);
   // A file below the resource path (backslashes allowed).
   static std::string ResolveResourceFile(const CDuiString& name);
+
+  // The window it paints (WindowImplBase calls it on WM_CREATE): timers,
+  // painting and wake-ups go through that window.
+  void Init(HWND hWnd, LPCTSTR pstrName = nullptr);
+  HWND GetPaintWindow() const { return m_hWndPaint; }
+  // The window's messages (paint, size, timers, input); answers whether it
+  // took the message, with its result in lRes.
+  bool MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
+  // The program's message loop: runs until WM_QUIT.
+  static void MessageLoop();
+  // The pre-message filters of the message's window; true when one took it.
+  static bool TranslateMessage(const MSG* pMsg);
+  // Handles everything queued now, as the loop would (tests, modal waits).
+  static int PumpMessages();
+  // The toolkit's wake-up message (queued work, asynchronous notifications).
+  static UINT WakeUpMessage();
 
   // The window side.
   void SetHost(IPaintManagerHost* pHost);
@@ -228,6 +245,8 @@ class CPaintManagerUI {
   // Paints the invalid area (layout first); the first paint sends
   // "windowinit".
   void Paint(HDC hDC);
+  // The layout and the first-paint notification that come before painting.
+  void PrepareForPaint();
   bool IsFirstLayoutDone() const { return !m_bFirstLayout; }
 
   // Notifications.
@@ -327,6 +346,10 @@ class CPaintManagerUI {
   friend class CControlUI;
 
   CDuiString m_sName;
+  HWND m_hWndPaint = nullptr;
+  std::unique_ptr<IPaintManagerHost> m_pWindowHost;
+  WORD m_wKeyState = 0;  // Shift and Ctrl as last seen
+  int m_nCursor = -1;
   IPaintManagerHost* m_pHost = nullptr;
   std::thread::id m_owner;
   CControlUI* m_pRoot = nullptr;

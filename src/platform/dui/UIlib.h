@@ -16,3 +16,7 @@
 #include "platform/dui/UIResourceManager.h"
 #include "platform/dui/UIScrollBar.h"
 #include "platform/dui/UIString.h"
+#include "platform/dui/UIBase.h"
+#include "platform/dui/UIWinApi.h"
+#include "platform/dui/WinImplBase.h"
+#include "platform/dui/WindowBackend.h"
