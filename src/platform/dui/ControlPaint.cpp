@@ -603,3 +603,8 @@ void CComboUI::ShowDropDown() {
   if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_DROPDOWN);
   qova::dui::ComboDropDown::Open(this);
 }
+
+const TImageInfo* CPaintManagerUI::GetImageEx(LPCTSTR bitmap, LPCTSTR /*type*/, DWORD mask, bool /*bUseHSL*/,
+                                              void* /*instance*/) {
+  return CRenderEngine::LoadImage(this, bitmap, mask);
+}

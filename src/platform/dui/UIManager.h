@@ -18,6 +18,8 @@
 #include "platform/dui/UIControl.h"
 #include "platform/msg/WinMsg.h"
 
+struct TImageInfo;
+
 class INotifyUI {
  public:
   virtual ~INotifyUI() = default;
@@ -207,6 +209,10 @@ class CPaintManagerUI {
 
   // Images: parsed descriptions are cached; loading is the drawing side's.
   const TDrawInfo* GetDrawInfo(LPCTSTR pStrImage, LPCTSTR pStrModify);
+  // A picture of the skin by file name (the drawing side's cache).
+  const TImageInfo* GetImageEx(LPCTSTR bitmap, LPCTSTR type = nullptr, DWORD mask = 0, bool bUseHSL = false,
+                               void* instance = nullptr);
+  const TImageInfo* GetImage(LPCTSTR bitmap) { return GetImageEx(bitmap); }
   void RemoveAllDrawInfos();
 
   // The tree.

@@ -24,7 +24,7 @@ bool CNotifyPump::LoopDispatch(TNotifyUI& msg) {
     for (const DUI_MSGMAP_ENTRY* e = map->lpEntries; e && e->sMsgType; ++e) {
       if (msg.sType != e->sMsgType) continue;
       if (e->sCtrlName && *e->sCtrlName && senderName != e->sCtrlName) continue;
-      (this->*(e->pfn))(msg);
+      e->pfn(this, msg);
       return true;
     }
   }

@@ -17,7 +17,8 @@
 #include "platform/dui/UIDefs.h"
 
 class CNotifyPump;
-using DUI_PMSG = void (CNotifyPump::*)(TNotifyUI&);
+// An entry's handler: calls the member on the pump it was declared for.
+using DUI_PMSG = void (*)(CNotifyPump*, TNotifyUI&);
 
 struct DUI_MSGMAP_ENTRY {
   const wchar_t* sMsgType;  // nullptr ends the table
@@ -59,9 +60,9 @@ class CNotifyPump {
     static const DUI_MSGMAP* const duiBaseMap = this->baseClass::GetMessageMap(); \
     static const DUI_MSGMAP_ENTRY duiEntries[] = {
 #define DUI_ON_MSGTYPE(msgtype, memberFxn) \
-  {msgtype, L"", static_cast<DUI_PMSG>(&DuiMapClass::memberFxn)},
+  {msgtype, L"", [](CNotifyPump* p, TNotifyUI& m) { static_cast<DuiMapClass*>(p)->memberFxn(m); }},
 #define DUI_ON_MSGTYPE_CTRNAME(msgtype, ctrname, memberFxn) \
-  {msgtype, ctrname, static_cast<DUI_PMSG>(&DuiMapClass::memberFxn)},
+  {msgtype, ctrname, [](CNotifyPump* p, TNotifyUI& m) { static_cast<DuiMapClass*>(p)->memberFxn(m); }},
 #define DUI_ON_CLICK_CTRNAME(ctrname, memberFxn) DUI_ON_MSGTYPE_CTRNAME(DUI_MSGTYPE_CLICK, ctrname, memberFxn)
 #define DUI_ON_SELECTCHANGED_CTRNAME(ctrname, memberFxn) \
   DUI_ON_MSGTYPE_CTRNAME(DUI_MSGTYPE_SELECTCHANGED, ctrname, memberFxn)

@@ -50,6 +50,7 @@ class CResourceManager {
   CDuiString TranslateText(const CDuiString& key, LPCTSTR lpstrType = nullptr);
   bool HasText(const CDuiString& key) const;
   void SetTextQueryInterface(IQueryControlText* pInterface) { m_pQuerypInterface = pInterface; }
+  IQueryControlText* GetTextQueryInterface() const { return m_pQuerypInterface; }
   // Language problems of the last load, one line each.
   const CDuiString& GetLastError() const { return m_sLastError; }
 

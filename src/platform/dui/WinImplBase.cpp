@@ -7,6 +7,12 @@ DUI_BEGIN_MESSAGE_MAP(WindowImplBase, CNotifyPump)
 DUI_ON_MSGTYPE(DUI_MSGTYPE_CLICK, OnClick)
 DUI_END_MESSAGE_MAP()
 
+WindowImplBase::~WindowImplBase() {
+  // A window that answered the control texts stops answering.
+  CResourceManager* res = CResourceManager::GetInstance();
+  if (res->GetTextQueryInterface() == static_cast<IQueryControlText*>(this)) res->SetTextQueryInterface(nullptr);
+}
+
 void WindowImplBase::OnFinalMessage(HWND /*hWnd*/) {
   m_pm.RemovePreMessageFilter(this);
   m_pm.RemoveNotifier(this);

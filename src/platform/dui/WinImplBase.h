@@ -27,7 +27,7 @@ class WindowImplBase : public CWindowWnd,
                        public IToolTipCallBack {
  public:
   WindowImplBase() = default;
-  ~WindowImplBase() override = default;
+  ~WindowImplBase() override;
 
   virtual void InitWindow() {}
   void OnFinalMessage(HWND hWnd) override;

@@ -230,3 +230,28 @@ TEST(DuiWindow, SystemCommandsMinimiseRestoreAndClose) {
 }
 
 }  // namespace
+
+namespace {
+
+class CQueryWnd : public CTestWnd {
+ public:
+  LPCTSTR QueryControlText(LPCTSTR id, LPCTSTR) override { return CDuiString(id) == L"own" ? L"mine" : nullptr; }
+};
+
+TEST(DuiWindow, TextQueryOfAWindowEndsWithIt) {
+  CResourceManager* res = CResourceManager::GetInstance();
+  {
+    CQueryWnd wnd;
+    ASSERT_NE(wnd.Create(nullptr, L"Q", WS_POPUP, 0, 0, 0, 100, 100), nullptr);
+    res->SetTextQueryInterface(&wnd);
+    CLabelUI label;
+    label.SetText(L"own");
+    EXPECT_EQ(label.GetText(), CDuiString(L"mine"));
+  }
+  EXPECT_EQ(res->GetTextQueryInterface(), nullptr);
+  CLabelUI label;
+  label.SetText(L"own");
+  EXPECT_EQ(label.GetText(), CDuiString(L"own"));
+}
+
+}  // namespace
