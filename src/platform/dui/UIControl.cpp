@@ -335,6 +335,20 @@ void CControlUI::NeedParentUpdate() {
   if (m_pManager) m_pManager->NeedUpdate();
 }
 
+void CControlUI::TrackHotState(UINT& state, const TEventUI& event, bool keepWhileInside) {
+  if (event.Type == UIEVENT_MOUSEENTER) {
+    if (!IsEnabled() || (state & UISTATE_HOT) != 0) return;
+    state |= UISTATE_HOT;
+  } else if (event.Type == UIEVENT_MOUSELEAVE) {
+    if ((state & UISTATE_HOT) == 0) return;
+    if (keepWhileInside && dui::RectContains(m_rcItem, event.ptMouse)) return;
+    state &= ~UISTATE_HOT;
+  } else {
+    return;
+  }
+  Invalidate();
+}
+
 void CControlUI::Init() {
   DoInit();
   for (auto& listener : OnInit) listener(this);

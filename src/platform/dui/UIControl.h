@@ -180,6 +180,11 @@ class CControlUI {
   std::vector<std::function<void(CControlUI*)>> OnInit;
   std::vector<std::function<void(CControlUI*)>> OnDestroy;
 
+  // Hover in a button state: set on entering (when enabled), cleared on
+  // leaving; a row that gets the events of its children too keeps it while
+  // the pointer is still inside.
+  void TrackHotState(UINT& state, const TEventUI& event, bool keepWhileInside = false);
+
   // DPI helpers of the control's manager (1:1 without one).
   int ScaleValue(int v) const;
   RECT ScaleRect(RECT rc) const;

@@ -205,6 +205,7 @@ struct BuilderImpl {
       }
       // Without a manager the entries are the process's.
       tags.clear();
+      last = nullptr;
       if (!manager) {
         if (tag == "Default") CPaintManagerUI::AddSharedDefaultAttributeList(name, list);
         else CPaintManagerUI::AddSharedStyle(name, list);
@@ -225,15 +226,24 @@ struct BuilderImpl {
     CDuiString defaults;
   };
   const TagInfo& InfoFor(const char* tag) {
+    // Siblings mostly share their tag: the last one answers first.
+    if (last && std::strcmp(lastTag, tag) == 0) return *last;
     auto it = tags.find(std::string_view(tag));
-    if (it != tags.end()) return it->second;
+    if (it != tags.end()) {
+      lastTag = it->first.c_str();
+      return *(last = &it->second);
+    }
     TagInfo info;
     info.create = CControlFactory::GetInstance()->FindCreator(tag);
     info.defaults = manager ? manager->GetDefaultAttributeList(W(tag))
                             : CPaintManagerUI::LookupDefaultAttributeList(nullptr, W(tag));
-    return tags.emplace(tag, std::move(info)).first->second;
+    auto added = tags.emplace(tag, std::move(info)).first;
+    lastTag = added->first.c_str();
+    return *(last = &added->second);
   }
   std::unordered_map<std::string, TagInfo, dui::StringViewHash, std::equal_to<>> tags;
+  const TagInfo* last = nullptr;
+  const char* lastTag = nullptr;
 
   CControlUI* CreateControl(const pugi::xml_node& node) {
     const TagInfo& info = InfoFor(node.name());
@@ -306,7 +316,8 @@ struct BuilderImpl {
       control->SetAttribute(name.c_str(), value.c_str());
     }
     if (manager) {
-      control->CControlUI::SetManager(nullptr, parent, false);
+      // (No parent yet either: Place adds it.)
+      control->CControlUI::SetManager(nullptr, nullptr, false);
       // Scroll bars made by the attributes leave the manager with it.
       if (auto* box = control->AsContainer()) {
         if (CScrollBarUI* bar = box->GetVerticalScrollBar()) bar->SetManager(nullptr, control, false);

@@ -227,16 +227,8 @@ void CEditUI::DoEvent(TEventUI& event) {
       if ((m_uButtonState & UISTATE_CAPTURED) != 0) MoveCaret(CaretAtPoint(this, event.ptMouse), true);
       return;
     case UIEVENT_MOUSEENTER:
-      if (IsEnabled()) {
-        m_uButtonState |= UISTATE_HOT;
-        Invalidate();
-      }
-      return;
     case UIEVENT_MOUSELEAVE:
-      if ((m_uButtonState & UISTATE_HOT) != 0) {
-        m_uButtonState &= ~UISTATE_HOT;
-        Invalidate();
-      }
+      TrackHotState(m_uButtonState, event);
       return;
     case UIEVENT_CHAR:
       if (IsEnabled() && !ctrl && event.chKey >= 0x20) InsertText(CDuiString(static_cast<wchar_t>(event.chKey)));

@@ -62,10 +62,102 @@ bool SetListInfoAttribute(TListInfoUI& info, std::wstring_view name, const wchar
   return true;
 }
 
-// Row hover state from enter/leave events that may come from a child.
-void TrackHot(UINT& state, const TEventUI& event, const RECT& rcItem, bool enabled) {
-  if (event.Type == UIEVENT_MOUSEENTER && enabled) state |= UISTATE_HOT;
-  else if (event.Type == UIEVENT_MOUSELEAVE && !dui::RectContains(rcItem, event.ptMouse)) state &= ~UISTATE_HOT;
+// What the two row classes share: selection through the owner list and the
+// row events. The parts are the row's own members.
+struct RowParts {
+  CControlUI* row;
+  IListOwnerUI*& owner;
+  int& index;
+  bool& selected;
+  UINT& state;
+};
+
+IListOwnerUI* OwnerOf(CControlUI* c) {
+  return c ? static_cast<IListOwnerUI*>(c->GetInterface(DUI_CTR_ILISTOWNER)) : nullptr;
+}
+
+// A hidden row leaves the selection.
+void RowHidden(const RowParts& p) {
+  if (p.row->IsVisible() || !p.selected) return;
+  p.selected = false;
+  if (p.owner) p.owner->UnSelectItem(p.index);
+}
+
+bool RowSelect(const RowParts& p, bool bSelect, bool bTriggerEvent) {
+  if (!p.row->IsEnabled()) return false;
+  if (bSelect == p.selected) return true;
+  p.selected = bSelect;
+  if (bSelect && p.owner) p.owner->SelectItem(p.index, false, bTriggerEvent);
+  p.row->Invalidate();
+  return true;
+}
+
+bool RowSelectMulti(const RowParts& p, bool bSelect) {
+  if (!p.row->IsEnabled()) return false;
+  if (bSelect == p.selected) return true;
+  p.selected = bSelect;
+  if (p.owner) {
+    if (bSelect) p.owner->SelectMultiItem(p.index);
+    else p.owner->UnSelectItem(p.index);
+  }
+  p.row->Invalidate();
+  return true;
+}
+
+void RowActivated(CControlUI* row) {
+  if (CPaintManagerUI* pm = row->GetManager()) pm->SendNotify(row, DUI_MSGTYPE_ITEMACTIVATE);
+}
+
+enum class RowNext { Done, Base, Owner };
+
+// The row events: activation by double click or Enter; with `clicks` a
+// press selects the row ("itemclick" first) and the pointer's hover is
+// kept. The rest goes to the row's own base handling or to the list.
+RowNext RowEvent(const RowParts& p, TEventUI& event, bool clicks) {
+  CControlUI* row = p.row;
+  if (!row->IsMouseEnabled() && IsMouseEvent(event.Type)) return p.owner ? RowNext::Owner : RowNext::Base;
+  switch (event.Type) {
+    case UIEVENT_DBLCLICK:
+      if (row->IsEnabled()) {
+        row->Activate();
+        row->Invalidate();
+      }
+      return RowNext::Done;
+    case UIEVENT_KEYDOWN:
+      if (row->IsEnabled() && event.chKey == duikeys::kReturn) {
+        row->Activate();
+        row->Invalidate();
+        return RowNext::Done;
+      }
+      break;
+    case UIEVENT_BUTTONDOWN:
+    case UIEVENT_RBUTTONDOWN:
+      if (!clicks) break;
+      if (row->IsEnabled()) {
+        if (CPaintManagerUI* pm = row->GetManager()) pm->SendNotify(row, DUI_MSGTYPE_ITEMCLICK);
+        RowSelect(p, true, true);
+        row->Invalidate();
+      }
+      return RowNext::Done;
+    case UIEVENT_BUTTONUP:
+    case UIEVENT_MOUSEMOVE:
+      if (!clicks) break;
+      return RowNext::Done;
+    case UIEVENT_MOUSEENTER:
+    case UIEVENT_MOUSELEAVE:
+      if (!clicks) break;
+      row->TrackHotState(p.state, event, true);
+      return RowNext::Done;
+    case UIEVENT_SETFOCUS:
+    case UIEVENT_KILLFOCUS:
+    case UIEVENT_TIMER:
+    case UIEVENT_CONTEXTMENU:
+      return RowNext::Base;
+    default:
+      break;
+  }
+  // Keys and the wheel go to the list.
+  return p.owner ? RowNext::Owner : RowNext::Base;
 }
 
 }  // namespace
@@ -485,12 +577,8 @@ void CListHeaderItemUI::DoEvent(TEventUI& event) {
       }
       return;
     case UIEVENT_MOUSEENTER:
-      if (IsEnabled()) m_uButtonState |= UISTATE_HOT;
-      Invalidate();
-      return;
     case UIEVENT_MOUSELEAVE:
-      m_uButtonState &= ~UISTATE_HOT;
-      Invalidate();
+      TrackHotState(m_uButtonState, event);
       return;
     default:
       break;
@@ -539,80 +627,38 @@ void CListElementUI::SetEnabled(bool bEnable) {
   if (!IsEnabled()) m_uButtonState = 0;
 }
 
-void CListElementUI::SetOwner(CControlUI* pOwner) {
-  m_pOwner = pOwner ? static_cast<IListOwnerUI*>(pOwner->GetInterface(DUI_CTR_ILISTOWNER)) : nullptr;
-}
+void CListElementUI::SetOwner(CControlUI* pOwner) { m_pOwner = OwnerOf(pOwner); }
 
 void CListElementUI::SetVisible(bool bVisible) {
   CControlUI::SetVisible(bVisible);
-  if (!IsVisible() && m_bSelected) {
-    m_bSelected = false;
-    if (m_pOwner) m_pOwner->UnSelectItem(m_iIndex);
-  }
+  RowHidden(RowParts{this, m_pOwner, m_iIndex, m_bSelected, m_uButtonState});
 }
 
 bool CListElementUI::Select(bool bSelect, bool bTriggerEvent) {
-  if (!IsEnabled()) return false;
-  if (bSelect == m_bSelected) return true;
-  m_bSelected = bSelect;
-  if (bSelect && m_pOwner) m_pOwner->SelectItem(m_iIndex, false, bTriggerEvent);
-  Invalidate();
-  return true;
+  return RowSelect(RowParts{this, m_pOwner, m_iIndex, m_bSelected, m_uButtonState}, bSelect, bTriggerEvent);
 }
 
 bool CListElementUI::SelectMulti(bool bSelect) {
-  if (!IsEnabled()) return false;
-  if (bSelect == m_bSelected) return true;
-  m_bSelected = bSelect;
-  if (m_pOwner) {
-    if (bSelect) m_pOwner->SelectMultiItem(m_iIndex);
-    else m_pOwner->UnSelectItem(m_iIndex);
-  }
-  Invalidate();
-  return true;
+  return RowSelectMulti(RowParts{this, m_pOwner, m_iIndex, m_bSelected, m_uButtonState}, bSelect);
 }
 
 void CListElementUI::Invalidate() { CControlUI::Invalidate(); }
 
 bool CListElementUI::Activate() {
   if (!CControlUI::Activate()) return false;
-  if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMACTIVATE);
+  RowActivated(this);
   return true;
 }
 
-void CListElementUI::DoEvent(TEventUI& event) {
-  if (!IsMouseEnabled() && IsMouseEvent(event.Type)) {
-    if (m_pOwner) m_pOwner->DoEvent(event);
-    else CControlUI::DoEvent(event);
-    return;
+void CListElementUI::RowDoEvent(TEventUI& event, bool clicks) {
+  switch (RowEvent(RowParts{this, m_pOwner, m_iIndex, m_bSelected, m_uButtonState}, event, clicks)) {
+    case RowNext::Done: return;
+    case RowNext::Owner: m_pOwner->DoEvent(event); return;
+    case RowNext::Base: CControlUI::DoEvent(event); return;
   }
-  switch (event.Type) {
-    case UIEVENT_DBLCLICK:
-      if (IsEnabled()) {
-        Activate();
-        Invalidate();
-      }
-      return;
-    case UIEVENT_KEYDOWN:
-      if (IsEnabled() && event.chKey == duikeys::kReturn) {
-        Activate();
-        Invalidate();
-        return;
-      }
-      break;
-    case UIEVENT_SETFOCUS:
-    case UIEVENT_KILLFOCUS:
-    case UIEVENT_TIMER:
-    case UIEVENT_CONTEXTMENU:
-      CControlUI::DoEvent(event);
-      return;
-    default:
-      break;
-  }
-  // Rows pass the rest (keys, wheel) to their list.
-  if (m_pOwner) m_pOwner->DoEvent(event);
-  else CControlUI::DoEvent(event);
 }
+
+void CListElementUI::DoEvent(TEventUI& event) { RowDoEvent(event, false); }
 
 void CListElementUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
   if (pstrName && std::wcscmp(pstrName, L"selected") == 0) Select(ParseBool(pstrValue), false);
@@ -626,34 +672,7 @@ void* CListLabelElementUI::GetInterface(LPCTSTR pstrName) {
   return CListElementUI::GetInterface(pstrName);
 }
 
-void CListLabelElementUI::DoEvent(TEventUI& event) {
-  if (!IsMouseEnabled() && IsMouseEvent(event.Type)) {
-    if (m_pOwner) m_pOwner->DoEvent(event);
-    else CListElementUI::DoEvent(event);
-    return;
-  }
-  switch (event.Type) {
-    case UIEVENT_BUTTONDOWN:
-    case UIEVENT_RBUTTONDOWN:
-      if (IsEnabled()) {
-        if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMCLICK);
-        Select();
-        Invalidate();
-      }
-      return;
-    case UIEVENT_MOUSEMOVE:
-    case UIEVENT_BUTTONUP:
-      return;
-    case UIEVENT_MOUSEENTER:
-    case UIEVENT_MOUSELEAVE:
-      TrackHot(m_uButtonState, event, m_rcItem, IsEnabled());
-      Invalidate();
-      return;
-    default:
-      break;
-  }
-  CListElementUI::DoEvent(event);
-}
+void CListLabelElementUI::DoEvent(TEventUI& event) { RowDoEvent(event, true); }
 
 SIZE CListLabelElementUI::EstimateSize(SIZE /*szAvailable*/) {
   SIZE sz{GetFixedWidth(), GetFixedHeight()};
@@ -709,16 +728,11 @@ void* CListContainerElementUI::GetInterface(LPCTSTR pstrName) {
   return CHorizontalLayoutUI::GetInterface(pstrName);
 }
 
-void CListContainerElementUI::SetOwner(CControlUI* pOwner) {
-  m_pOwner = pOwner ? static_cast<IListOwnerUI*>(pOwner->GetInterface(DUI_CTR_ILISTOWNER)) : nullptr;
-}
+void CListContainerElementUI::SetOwner(CControlUI* pOwner) { m_pOwner = OwnerOf(pOwner); }
 
 void CListContainerElementUI::SetVisible(bool bVisible) {
   CContainerUI::SetVisible(bVisible);
-  if (!IsVisible() && m_bSelected) {
-    m_bSelected = false;
-    if (m_pOwner) m_pOwner->UnSelectItem(m_iIndex);
-  }
+  RowHidden(RowParts{this, m_pOwner, m_iIndex, m_bSelected, m_uButtonState});
 }
 
 void CListContainerElementUI::SetEnabled(bool bEnable) {
@@ -727,81 +741,27 @@ void CListContainerElementUI::SetEnabled(bool bEnable) {
 }
 
 bool CListContainerElementUI::Select(bool bSelect, bool bTriggerEvent) {
-  if (!IsEnabled()) return false;
-  if (bSelect == m_bSelected) return true;
-  m_bSelected = bSelect;
-  if (bSelect && m_pOwner) m_pOwner->SelectItem(m_iIndex, false, bTriggerEvent);
-  Invalidate();
-  return true;
+  return RowSelect(RowParts{this, m_pOwner, m_iIndex, m_bSelected, m_uButtonState}, bSelect, bTriggerEvent);
 }
 
 bool CListContainerElementUI::SelectMulti(bool bSelect) {
-  if (!IsEnabled()) return false;
-  if (bSelect == m_bSelected) return true;
-  m_bSelected = bSelect;
-  if (m_pOwner) {
-    if (bSelect) m_pOwner->SelectMultiItem(m_iIndex);
-    else m_pOwner->UnSelectItem(m_iIndex);
-  }
-  Invalidate();
-  return true;
+  return RowSelectMulti(RowParts{this, m_pOwner, m_iIndex, m_bSelected, m_uButtonState}, bSelect);
 }
 
 void CListContainerElementUI::Invalidate() { CControlUI::Invalidate(); }
 
 bool CListContainerElementUI::Activate() {
   if (!CContainerUI::Activate()) return false;
-  if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMACTIVATE);
+  RowActivated(this);
   return true;
 }
 
 void CListContainerElementUI::DoEvent(TEventUI& event) {
-  if (!IsMouseEnabled() && IsMouseEvent(event.Type)) {
-    if (m_pOwner) m_pOwner->DoEvent(event);
-    else CContainerUI::DoEvent(event);
-    return;
+  switch (RowEvent(RowParts{this, m_pOwner, m_iIndex, m_bSelected, m_uButtonState}, event, true)) {
+    case RowNext::Done: return;
+    case RowNext::Owner: m_pOwner->DoEvent(event); return;
+    case RowNext::Base: CContainerUI::DoEvent(event); return;
   }
-  switch (event.Type) {
-    case UIEVENT_DBLCLICK:
-      if (IsEnabled()) {
-        Activate();
-        Invalidate();
-      }
-      return;
-    case UIEVENT_KEYDOWN:
-      if (IsEnabled() && event.chKey == duikeys::kReturn) {
-        Activate();
-        Invalidate();
-        return;
-      }
-      break;
-    case UIEVENT_BUTTONDOWN:
-    case UIEVENT_RBUTTONDOWN:
-      if (IsEnabled()) {
-        if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMCLICK);
-        Select();
-        Invalidate();
-      }
-      return;
-    case UIEVENT_BUTTONUP:
-    case UIEVENT_MOUSEMOVE:
-      return;
-    case UIEVENT_MOUSEENTER:
-    case UIEVENT_MOUSELEAVE:
-      TrackHot(m_uButtonState, event, m_rcItem, IsEnabled());
-      Invalidate();
-      return;
-    case UIEVENT_SETFOCUS:
-    case UIEVENT_KILLFOCUS:
-    case UIEVENT_TIMER:
-    case UIEVENT_CONTEXTMENU:
-      CContainerUI::DoEvent(event);
-      return;
-    default:
-      break;
-  }
-  if (m_pOwner) m_pOwner->DoEvent(event);
-  else CContainerUI::DoEvent(event);
 }
 
 void CListContainerElementUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
@@ -1009,16 +969,8 @@ void CComboUI::DoEvent(TEventUI& event) {
     case UIEVENT_CONTEXTMENU:
       return;
     case UIEVENT_MOUSEENTER:
-      if (IsEnabled()) {
-        m_uButtonState |= UISTATE_HOT;
-        Invalidate();
-      }
-      return;
     case UIEVENT_MOUSELEAVE:
-      if ((m_uButtonState & UISTATE_HOT) != 0) {
-        m_uButtonState &= ~UISTATE_HOT;
-        Invalidate();
-      }
+      TrackHotState(m_uButtonState, event);
       return;
     default:
       break;

@@ -272,6 +272,9 @@ class CListElementUI : public CControlUI, public IListItemUI {
   UINT GetButtonState() const { return m_uButtonState; }
 
  protected:
+  // The row events; `clicks`: a press selects the row.
+  void RowDoEvent(TEventUI& event, bool clicks);
+
   int m_iIndex = -1;
   bool m_bSelected = false;
   UINT m_uButtonState = 0;

@@ -13,6 +13,7 @@
 #include "platform/base/Tick.h"
 #include "platform/dui/UIBase.h"
 #include "platform/dui/UIKeys.h"
+#include "platform/dui/popup/UIComboDrop.h"
 #include "platform/msg/MessageQueue.h"
 #include "platform/msg/RegisteredMessage.h"
 
@@ -51,6 +52,18 @@ SharedState& Shared() {
 }
 
 CControlUI* FindFromPoint(CControlUI* c, void* /*data*/) { return c; }
+
+// A window's own entry (styles, default lists) before the process's.
+CDuiString OwnThenShared(const std::unordered_map<std::wstring, CDuiString>* own,
+                         const std::unordered_map<std::wstring, CDuiString>& shared, const std::wstring& key) {
+  if (own) {
+    auto it = own->find(key);
+    if (it != own->end()) return it->second;
+  }
+  std::lock_guard<std::mutex> lock(Shared().mutex);
+  auto it = shared.find(key);
+  return it != shared.end() ? it->second : CDuiString();
+}
 
 inline wchar_t FoldCase(wchar_t c) {
   if (c >= L'A' && c <= L'Z') return static_cast<wchar_t>(c + (L'a' - L'A'));
@@ -338,14 +351,7 @@ CDuiString CPaintManagerUI::GetDefaultAttributeList(LPCTSTR pStrControlName) con
 }
 
 CDuiString CPaintManagerUI::LookupDefaultAttributeList(const CPaintManagerUI* pManager, LPCTSTR pStrControlName) {
-  std::wstring key = Lower(pStrControlName);
-  if (pManager) {
-    auto own = pManager->m_mDefaultAttrs.find(key);
-    if (own != pManager->m_mDefaultAttrs.end()) return own->second;
-  }
-  std::lock_guard<std::mutex> lock(Shared().mutex);
-  auto shared = Shared().defaultAttrs.find(key);
-  return shared != Shared().defaultAttrs.end() ? shared->second : CDuiString();
+  return OwnThenShared(pManager ? &pManager->m_mDefaultAttrs : nullptr, Shared().defaultAttrs, Lower(pStrControlName));
 }
 
 bool CPaintManagerUI::RemoveDefaultAttributeList(LPCTSTR pStrControlName, bool bShared) {
@@ -390,14 +396,7 @@ void CPaintManagerUI::AddStyle(LPCTSTR pName, LPCTSTR pStyle, bool bShared) {
 CDuiString CPaintManagerUI::GetStyle(LPCTSTR pName) const { return LookupStyle(this, pName); }
 
 CDuiString CPaintManagerUI::LookupStyle(const CPaintManagerUI* pManager, LPCTSTR pName) {
-  std::wstring key = Lower(pName);
-  if (pManager) {
-    auto own = pManager->m_mStyles.find(key);
-    if (own != pManager->m_mStyles.end()) return own->second;
-  }
-  std::lock_guard<std::mutex> lock(Shared().mutex);
-  auto shared = Shared().styles.find(key);
-  return shared != Shared().styles.end() ? shared->second : CDuiString();
+  return OwnThenShared(pManager ? &pManager->m_mStyles : nullptr, Shared().styles, Lower(pName));
 }
 
 bool CPaintManagerUI::RemoveStyle(LPCTSTR pName, bool bShared) {
@@ -1232,6 +1231,15 @@ UINT CPaintManagerUI::WakeUpMessage() {
 }
 
 void CPaintManagerUI::Init(HWND hWnd, LPCTSTR pstrName) {
+  // Pop-ups (drop-down lists) place themselves by the window's client origin.
+  static std::once_flag origin;
+  std::call_once(origin, [] {
+    qova::dui::SetClientOriginResolver([](CPaintManagerUI* pm) {
+      POINT pt{0, 0};
+      if (pm && pm->GetPaintWindow()) ClientToScreen(pm->GetPaintWindow(), &pt);
+      return pt;
+    });
+  });
   m_hWndPaint = hWnd;
   if (pstrName) m_sName = pstrName;
   m_owner = std::this_thread::get_id();

@@ -184,16 +184,8 @@ void CSliderUI::DoEvent(TEventUI& event) {
     case UIEVENT_SETCURSOR:
       return;
     case UIEVENT_MOUSEENTER:
-      if (IsEnabled()) {
-        m_uButtonState |= UISTATE_HOT;
-        Invalidate();
-      }
-      return;
     case UIEVENT_MOUSELEAVE:
-      if ((m_uButtonState & UISTATE_HOT) != 0) {
-        m_uButtonState &= ~UISTATE_HOT;
-        Invalidate();
-      }
+      TrackHotState(m_uButtonState, event);
       return;
     default:
       break;

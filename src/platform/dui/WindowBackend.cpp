@@ -6,6 +6,7 @@
 
 #include "platform/dui/UIOffscreen.h"
 #include "platform/dui/render/Canvas.h"
+#include "platform/dui/render/Screenshot.h"
 #include "platform/msg/MessageQueue.h"
 
 namespace {
@@ -141,7 +142,11 @@ class OffscreenSurface : public IWindowSurface {
       canvas_ = std::make_unique<CCanvas>(static_cast<int>(sz.cx), static_cast<int>(sz.cy));
     return canvas_.get();
   }
-  void EndPaint(const RECT& /*rcPaint*/) override { ++paints_; }
+  void EndPaint(const RECT& /*rcPaint*/) override {
+    // The first picture can be kept for a look at the layout (the
+    // screenshot folder variable).
+    if (paints_++ == 0 && canvas_) qova::dui::WriteFirstPaintScreenshot(hwnd_, *canvas_);
+  }
   void SetCapture(bool capture) override { captured_ = capture; }
   void SetCursor(int cursor) override { cursor_ = cursor; }
 
