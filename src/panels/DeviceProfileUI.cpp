@@ -66,14 +66,8 @@ std::vector<CDuiString> CDeviceProfileUI::RowTexts() {
 }
 
 void CDeviceProfileUI::AppendRow(const CDuiString& name) {
-  CComboUI* combo = Combo();
-  if (!combo) return;
-  auto* row = new CListLabelElementUI;
-  row->SetResourceText(false);  // a profile's name is the user's text, never a key
-  row->SetFixedHeight(kRowHeight);
-  row->SetText(name);
-  row->SetUserData(name);
-  combo->Add(row);
+  // A profile's name is the user's text, never a key.
+  if (CComboUI* combo = Combo()) qova::panels::AddComboRow(combo, name, kRowHeight, false);
 }
 
 // --- Files ---

@@ -58,12 +58,8 @@ void CLightControlUI::SetModeList(LightModeList list) {
     DebugOutputF("CLightControlUI: %zu mode names but %zu visible flags; the rest are shown\n", list.names.size(),
                  list.visible.size());
   for (std::size_t i = 0; i < list.names.size(); ++i) {
-    auto* row = new CListLabelElementUI;  // the name is a language key
-    row->SetFixedHeight(kModeRowHeight);
-    row->SetText(list.names[i]);
-    row->SetUserData(list.names[i]);
+    CControlUI* row = qova::panels::AddComboRow(combo, list.names[i], kModeRowHeight, true);
     row->SetVisible(i >= list.visible.size() || list.visible[i] != 0);
-    combo->Add(row);
   }
   if (CSliderUI* s = BrightnessSlider()) s->SetMaxValue(list.maxBrightness);
   if (CSliderUI* s = SpeedSlider()) s->SetMaxValue(list.maxSpeed);

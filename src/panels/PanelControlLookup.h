@@ -62,6 +62,18 @@ inline CDuiString NumberedName(const wchar_t* prefix, int n) {
   return s;
 }
 
+// Appends a list-label row whose text and user data are `text`: a language
+// key when textIsKey, else shown exactly as given (a user's own name).
+inline CControlUI* AddComboRow(CComboUI* combo, const CDuiString& text, int height, bool textIsKey) {
+  auto* row = new CListLabelElementUI;
+  row->SetResourceText(textIsKey);
+  row->SetFixedHeight(height);
+  row->SetText(text);
+  row->SetUserData(text);
+  combo->Add(row);
+  return row;
+}
+
 // The option family prefix + 1 .. prefix + count: every member cleared, then
 // member n selected when n is in the range; no notifications. A missing
 // member is skipped.

@@ -81,14 +81,8 @@ CDuiString CVoice6533ControlUI::GetCustomEqNameEditText() {
 }
 
 void CVoice6533ControlUI::AddCustomEqName(const CDuiString& name) {
-  CComboUI* combo = NameCombo();
-  if (!combo) return;
-  auto* row = new CListLabelElementUI;
-  row->SetResourceText(false);  // the user's name, even when it looks like a key
-  row->SetFixedHeight(kRowHeight);
-  row->SetText(name);
-  row->SetUserData(name);
-  combo->Add(row);
+  // The user's name, even when it looks like a key.
+  if (CComboUI* combo = NameCombo()) qova::panels::AddComboRow(combo, name, kRowHeight, false);
 }
 
 int CVoice6533ControlUI::GetSelectedCustomEq() {

@@ -821,7 +821,9 @@ bool CComboUI::SelectItemImpl(int iIndex, bool bTakeFocus, bool bTriggerEvent, b
   if (iIndex >= GetCount()) iIndex = GetCount() - 1;
   CControlUI* pControl = GetItemAt(iIndex);
   IListItemUI* li = AsListItem(pControl);
-  if (!li || !pControl->IsVisible() || !pControl->IsEnabled()) {
+  // A row hidden on its own is skipped; a combo inside a hidden group or tab
+  // page still takes its selection, so a page can fill it before showing it.
+  if (!li || !pControl->GetVisibleOwn() || !pControl->IsEnabled()) {
     Invalidate();
     return false;
   }
