@@ -12,7 +12,6 @@
 
 namespace {
 
-using namespace macro_hook_msg;
 constexpr BYTE kForwardButton = 0x10;
 constexpr BYTE kBackButton = 0x08;
 constexpr const wchar_t* kRenameBlank = L"IsEmpty";
@@ -333,7 +332,7 @@ void CMacroEditor::RecordMouse(MacroPlacement placement, UINT message, const Mac
   if (!action) return;
   // The click that ends the recording is no part of the macro.
   MacroScreenRect stop;
-  if ((message == kLButtonDown || message == kLButtonUp) && StopButtonScreenRect(stop) &&
+  if ((message == WM_LBUTTONDOWN || message == WM_LBUTTONUP) && StopButtonScreenRect(stop) &&
       stop.Contains(record->x, record->y))
     return;
   if (placement == MacroPlacement::kReplace) ReplaceSelectedRow(sel, *action);
@@ -406,7 +405,7 @@ void CMacroEditor::InsertMouseAction(UINT message, int param) {
   int button = 0;
   const wchar_t* name = nullptr;
   bool move = false;
-  if (message == kMouseMove) {
+  if (message == WM_MOUSEMOVE) {
     static const MoveDirection kDirections[] = {MoveDirection::kLeft, MoveDirection::kRight, MoveDirection::kUp,
                                                 MoveDirection::kDown};
     if (param < 0 || param > 3) return;
@@ -415,8 +414,8 @@ void CMacroEditor::InsertMouseAction(UINT message, int param) {
     type = param < 2 ? MACRO_EVENT_MOVE_X : MACRO_EVENT_MOVE_Y;
     button = LeadingDecimal(MoveDistanceText(kDirections[param])) & 0xFF;
     name = MouseNameIdOf(FindMouseMoveRow(static_cast<BYTE>(type | (down ? 0x80 : 0))));
-  } else if (message == kXButtonDown || message == kXButtonUp) {
-    down = message == kXButtonDown;
+  } else if (message == WM_XBUTTONDOWN || message == WM_XBUTTONUP) {
+    down = message == WM_XBUTTONDOWN;
     button = param == 0 ? kForwardButton : kBackButton;
     name = MouseNameIdOf(FindMouseButtonEventRow(static_cast<BYTE>(button)));
   } else {

@@ -104,18 +104,18 @@ class CMacroEditor {
   // (X button down / up: param 0 forward, else back) or 0x200 (move: param 0
   // left, 1 right, 2 up, 3 down, by the distance edit).
   void InsertMouseAction(UINT message, int param);
-  void InsertLeftDown() { InsertMouseAction(macro_hook_msg::kLButtonDown, 0); }
-  void InsertLeftUp() { InsertMouseAction(macro_hook_msg::kLButtonUp, 0); }
-  void InsertRightDown() { InsertMouseAction(macro_hook_msg::kRButtonDown, 0); }
-  void InsertRightUp() { InsertMouseAction(macro_hook_msg::kRButtonUp, 0); }
-  void InsertMiddleDown() { InsertMouseAction(macro_hook_msg::kMButtonDown, 0); }
-  void InsertMiddleUp() { InsertMouseAction(macro_hook_msg::kMButtonUp, 0); }
-  void InsertForwardDown() { InsertMouseAction(macro_hook_msg::kXButtonDown, 0); }
-  void InsertForwardUp() { InsertMouseAction(macro_hook_msg::kXButtonUp, 0); }
-  void InsertBackDown() { InsertMouseAction(macro_hook_msg::kXButtonDown, 1); }
-  void InsertBackUp() { InsertMouseAction(macro_hook_msg::kXButtonUp, 1); }
-  void InsertMouseMoveX(bool left) { InsertMouseAction(macro_hook_msg::kMouseMove, left ? 0 : 1); }
-  void InsertMouseMoveY(bool up) { InsertMouseAction(macro_hook_msg::kMouseMove, up ? 2 : 3); }
+  void InsertLeftDown() { InsertMouseAction(WM_LBUTTONDOWN, 0); }
+  void InsertLeftUp() { InsertMouseAction(WM_LBUTTONUP, 0); }
+  void InsertRightDown() { InsertMouseAction(WM_RBUTTONDOWN, 0); }
+  void InsertRightUp() { InsertMouseAction(WM_RBUTTONUP, 0); }
+  void InsertMiddleDown() { InsertMouseAction(WM_MBUTTONDOWN, 0); }
+  void InsertMiddleUp() { InsertMouseAction(WM_MBUTTONUP, 0); }
+  void InsertForwardDown() { InsertMouseAction(WM_XBUTTONDOWN, 0); }
+  void InsertForwardUp() { InsertMouseAction(WM_XBUTTONUP, 0); }
+  void InsertBackDown() { InsertMouseAction(WM_XBUTTONDOWN, 1); }
+  void InsertBackUp() { InsertMouseAction(WM_XBUTTONUP, 1); }
+  void InsertMouseMoveX(bool left) { InsertMouseAction(WM_MOUSEMOVE, left ? 0 : 1); }
+  void InsertMouseMoveY(bool up) { InsertMouseAction(WM_MOUSEMOVE, up ? 2 : 3); }
 
   // Takes the fixed-time edit into the fixed delay (0..65535).
   void ReadFixedTime();

@@ -5,7 +5,6 @@
 
 namespace {
 
-using namespace macro_hook_msg;
 constexpr WORD kXButtonBack = 1;
 constexpr WORD kXButtonForward = 2;
 // The forward and back rows of the mouse event table, down before up.
@@ -15,7 +14,7 @@ constexpr int kBackDownRow = 8;
 }  // namespace
 
 std::optional<RecordedAction> KeyHookToAction(UINT message, const MacroKeyHookRecord& record, KeyRepeatFilter& filter) {
-  const bool down = message == kKeyDown || message == kSysKeyDown;
+  const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
   const DWORD scan = record.scanCode;
   const DWORD extended = record.flags & 1;
   const bool same = scan == filter.scanCode && extended == filter.extended;
@@ -46,12 +45,12 @@ std::optional<RecordedAction> MouseHookToAction(UINT message, const MacroMouseHo
                                                 MouseRepeatFilter& filter) {
   int row = message <= 0xFFFF ? FindMouseMessageRow(static_cast<WORD>(message)) : -1;
   if (row < 0) {
-    if (message != kXButtonDown && message != kXButtonUp) return std::nullopt;
+    if (message != WM_XBUTTONDOWN && message != WM_XBUTTONUP) return std::nullopt;
     const WORD number = HIWORD(record.mouseData);
     if (number == kXButtonForward) row = kForwardDownRow;
     else if (number == kXButtonBack) row = kBackDownRow;
     else return std::nullopt;
-    if (message == kXButtonUp) ++row;
+    if (message == WM_XBUTTONUP) ++row;
   }
   const MouseEventRow& event = MouseEventTable[static_cast<std::size_t>(row)];
   if (message == filter.message) return std::nullopt;

@@ -7,24 +7,7 @@
 #include <optional>
 
 #include "platform/base/WinTypes.h"
-
-// The window messages the hooks hand over.
-namespace macro_hook_msg {
-inline constexpr UINT kKeyDown = 0x100;     // WM_KEYDOWN
-inline constexpr UINT kKeyUp = 0x101;
-inline constexpr UINT kSysKeyDown = 0x104;  // WM_SYSKEYDOWN
-inline constexpr UINT kSysKeyUp = 0x105;
-inline constexpr UINT kMouseMove = 0x200;
-inline constexpr UINT kLButtonDown = 0x201;
-inline constexpr UINT kLButtonUp = 0x202;
-inline constexpr UINT kRButtonDown = 0x204;
-inline constexpr UINT kRButtonUp = 0x205;
-inline constexpr UINT kMButtonDown = 0x207;
-inline constexpr UINT kMButtonUp = 0x208;
-inline constexpr UINT kMouseWheel = 0x20A;
-inline constexpr UINT kXButtonDown = 0x20B;
-inline constexpr UINT kXButtonUp = 0x20C;
-}  // namespace macro_hook_msg
+#include "platform/msg/WinMsg.h"  // the hooked window messages
 
 // The low-level keyboard hook's record: scan code at byte 4, flags at byte 8
 // (bit 0 the extended-key flag).

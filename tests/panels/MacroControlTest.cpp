@@ -17,7 +17,6 @@
 using qova::test::MacroTestEditor;
 using qova::test::Parse;
 using qova::test::ScratchDir;
-using namespace macro_hook_msg;
 
 namespace {
 
@@ -170,14 +169,14 @@ TYPED_TEST(MacroViews, RecordsCtrlCAndLocksTheEditorMeanwhile) {
   qova::ScopedManualClock clock;
   h.ed().StartRecord(RECORD_TIME_REAL, MACRO_HOOK_APPEND);
   EXPECT_FALSE(h.Unlocked());
-  Key(h, MACRO_HOOK_APPEND, kKeyDown, 0x1D);
+  Key(h, MACRO_HOOK_APPEND, WM_KEYDOWN, 0x1D);
   clock->AdvanceMs(125);
-  Key(h, MACRO_HOOK_APPEND, kKeyDown, 0x2E);
-  Key(h, MACRO_HOOK_APPEND, kKeyDown, 0x2E);  // auto-repeat
+  Key(h, MACRO_HOOK_APPEND, WM_KEYDOWN, 0x2E);
+  Key(h, MACRO_HOOK_APPEND, WM_KEYDOWN, 0x2E);  // auto-repeat
   clock->AdvanceMs(250);
-  Key(h, MACRO_HOOK_APPEND, kKeyUp, 0x2E);
+  Key(h, MACRO_HOOK_APPEND, WM_KEYUP, 0x2E);
   clock->AdvanceMs(375);
-  Key(h, MACRO_HOOK_APPEND, kKeyUp, 0x1D);
+  Key(h, MACRO_HOOK_APPEND, WM_KEYUP, 0x1D);
   h.ed().StopRecord();
   EXPECT_TRUE(h.Unlocked());
   EXPECT_EQ(Rows(h), (std::vector<std::string>{"down 9/1 d=125 keyboard_key_LCtrl", "down 10/6 d=250 keyboard_key_C",
@@ -192,19 +191,19 @@ TYPED_TEST(MacroViews, InsertsBeforeAndAfterAndReplaces) {
   SeedNumbered(h, 3);  // A B C
   h.ClickAction(1);
   h.ed().StartRecord(RECORD_TIME_NONE, MACRO_HOOK_INSERT_BEFORE);
-  Key(h, MACRO_HOOK_INSERT_BEFORE, kKeyDown, 0x13);  // R
-  Key(h, MACRO_HOOK_INSERT_BEFORE, kKeyUp, 0x13);
+  Key(h, MACRO_HOOK_INSERT_BEFORE, WM_KEYDOWN, 0x13);  // R
+  Key(h, MACRO_HOOK_INSERT_BEFORE, WM_KEYUP, 0x13);
   h.ed().StopRecord();
   EXPECT_EQ(Buttons(h), (std::vector<int>{0x04, 0x15, 0x15, 0x05, 0x06}));
   EXPECT_EQ(h.ed().SelectedActionRow(), 3);
   h.ed().StartRecord(RECORD_TIME_NONE, MACRO_HOOK_INSERT_AFTER);
-  Mouse(h, MACRO_HOOK_INSERT_AFTER, kRButtonDown);
+  Mouse(h, MACRO_HOOK_INSERT_AFTER, WM_RBUTTONDOWN);
   h.ed().StopRecord();
   EXPECT_EQ(Buttons(h), (std::vector<int>{0x04, 0x15, 0x15, 0x05, 0x02, 0x06}));
   EXPECT_EQ(h.ed().SelectedActionRow(), 4);
   h.ClickAction(5);
   h.ed().StartRecord(RECORD_TIME_NONE, MACRO_HOOK_REPLACE);
-  Mouse(h, MACRO_HOOK_REPLACE, kMButtonUp);
+  Mouse(h, MACRO_HOOK_REPLACE, WM_MBUTTONUP);
   h.ed().StopRecord();
   EXPECT_EQ(Rows(h).back(), "down 1/4 d=20 mouse_key_middle");  // the row's action and delay stay
   EXPECT_EQ(h.ed().ActionRowLabels(5).nameStyle, kMacroLabelMouseStyle);
@@ -400,7 +399,7 @@ TEST(MacroControl, ReplacingAMoveDropsItsDistance) {
   h.SeedRows({MakeMacroEvent(true, 25, MACRO_EVENT_MOVE_X, 10)});
   h.ClickAction(0);
   h.ed().StartRecord(RECORD_TIME_NONE, MACRO_HOOK_REPLACE);
-  Key(h, MACRO_HOOK_REPLACE, kKeyDown, 0x1E);
+  Key(h, MACRO_HOOK_REPLACE, WM_KEYDOWN, 0x1E);
   auto* action = static_cast<CLabelUI*>(static_cast<CContainerUI*>(h.Actions()->GetItemAt(0))->GetItemAt(1));
   EXPECT_EQ(action->GetText(), L"Press");
   EXPECT_EQ(h.ed().ActionRowLabels(0), DescribeAction(L"keyboard_key_A", false, true));
@@ -435,11 +434,11 @@ TEST(MacroControl, CodeDrivenSelectionsStayQuiet) {
   quiet("add", [&] { h.ed().AddMacro(); });
   quiet("record", [&] {
     h.ed().StartRecord(RECORD_TIME_NONE, MACRO_HOOK_APPEND);
-    Key(h, MACRO_HOOK_APPEND, kKeyDown, 0x1E);
+    Key(h, MACRO_HOOK_APPEND, WM_KEYDOWN, 0x1E);
   });
   h.ClickAction(1);
-  quiet("insert before", [&] { Key(h, MACRO_HOOK_INSERT_BEFORE, kKeyDown, 0x1E); });
-  quiet("insert after", [&] { Key(h, MACRO_HOOK_INSERT_AFTER, kKeyDown, 0x1E); });
+  quiet("insert before", [&] { Key(h, MACRO_HOOK_INSERT_BEFORE, WM_KEYDOWN, 0x1E); });
+  quiet("insert after", [&] { Key(h, MACRO_HOOK_INSERT_AFTER, WM_KEYDOWN, 0x1E); });
   quiet("stop", [&] { h.ed().StopRecord(); });
   h.ClickAction(0);
   quiet("hand insertion", [&] { h.ed().InsertLeftDown(); });
@@ -469,7 +468,7 @@ TEST(MacroControl, LockingSwitchesInputAndButtons) {
 TEST(MacroControl, ScrollTimerIsOneShot) {
   PanelHarness h;
   h.ed().StartRecord(RECORD_TIME_NONE, MACRO_HOOK_APPEND);
-  Key(h, MACRO_HOOK_APPEND, kKeyDown, 0x1E);
+  Key(h, MACRO_HOOK_APPEND, WM_KEYDOWN, 0x1E);
   EXPECT_TRUE(h.pm().HasTimer(&h.ed(), TIMER_MACRO_SCROLL));
   TEventUI timer;
   timer.Type = UIEVENT_TIMER;
@@ -491,10 +490,10 @@ TEST(MacroControl, ALeftClickOnTheStopButtonIsNotRecorded) {
   });
   const RECT stop = h.Find(L"macro_btn_stopredio")->GetPos();
   ASSERT_LT(stop.left, stop.right);
-  Mouse(h, MACRO_HOOK_APPEND, kLButtonDown, 1000 + stop.left + 2, 200 + stop.top + 2);
-  Mouse(h, MACRO_HOOK_APPEND, kLButtonUp, 1000 + stop.left + 2, 200 + stop.top + 2);
+  Mouse(h, MACRO_HOOK_APPEND, WM_LBUTTONDOWN, 1000 + stop.left + 2, 200 + stop.top + 2);
+  Mouse(h, MACRO_HOOK_APPEND, WM_LBUTTONUP, 1000 + stop.left + 2, 200 + stop.top + 2);
   EXPECT_EQ(h.ed().ActionRowCount(), 0);
-  Mouse(h, MACRO_HOOK_APPEND, kLButtonDown, stop.left + 2, stop.top + 2);  // the same place in another window position
+  Mouse(h, MACRO_HOOK_APPEND, WM_LBUTTONDOWN, stop.left + 2, stop.top + 2);  // the same place in another window position
   EXPECT_EQ(h.ed().ActionRowCount(), 1);
   CMacroControlUI::SetWindowOriginQuery(nullptr);
 }

@@ -11,9 +11,8 @@ using qova::test::MacroTestEditor;
 
 namespace {
 
-using namespace macro_hook_msg;
-constexpr UINT kLDown = kLButtonDown, kLUp = kLButtonUp, kRDown = kRButtonDown, kRUp = kRButtonUp;
-constexpr UINT kMDown = kMButtonDown, kMUp = kMButtonUp, kXDown = kXButtonDown, kXUp = kXButtonUp;
+constexpr UINT kLDown = WM_LBUTTONDOWN, kLUp = WM_LBUTTONUP, kRDown = WM_RBUTTONDOWN, kRUp = WM_RBUTTONUP;
+constexpr UINT kMDown = WM_MBUTTONDOWN, kMUp = WM_MBUTTONUP, kXDown = WM_XBUTTONDOWN, kXUp = WM_XBUTTONUP;
 
 // Set-1 scan codes.
 constexpr BYTE kScanLCtrl = 0x1D, kScanA = 0x1E, kScanB = 0x30, kScanC = 0x2E, kScanEnter = 0x1C, kScanShiftR = 0x36;
@@ -59,8 +58,8 @@ struct Recording {
     r.flags = extended ? 1 : 0;
     ed.OnHookKey(mode, message, &r);
   }
-  void Down(BYTE scan, bool extended = false) { Key(kKeyDown, scan, extended); }
-  void Up(BYTE scan, bool extended = false) { Key(kKeyUp, scan, extended); }
+  void Down(BYTE scan, bool extended = false) { Key(WM_KEYDOWN, scan, extended); }
+  void Up(BYTE scan, bool extended = false) { Key(WM_KEYUP, scan, extended); }
   void Mouse(UINT message, LONG x = 500, LONG y = 500, WORD xbutton = 0) {
     MacroMouseHookRecord r;
     r.x = x;
@@ -110,8 +109,8 @@ TEST(MacroRecord, CtrlCInRealTime) {
 TEST(MacroRecord, SystemKeysAndTheKeyTable) {
   Recording r;
   r.Start(RECORD_TIME_NONE);
-  r.Key(kSysKeyDown, kScanEnter);
-  r.Key(kSysKeyUp, kScanEnter);
+  r.Key(WM_SYSKEYDOWN, kScanEnter);
+  r.Key(WM_SYSKEYUP, kScanEnter);
   r.Down(kScanEnter, true);  // numeric-pad Enter: another key
   r.Down(kScanShiftR, true);
   r.Down(0x22, true);        // a media key: no row
@@ -174,8 +173,8 @@ TEST(MacroRecord, MouseButtonsAndTheirFilters) {
   r.Mouse(kXDown, 0, 0, 2);  // X button 2
   r.Mouse(kXUp, 0, 0, 2);
   r.Mouse(kXDown, 0, 0, 3);  // no such X button
-  r.Mouse(kMouseMove);            // moves, wheels: never recorded
-  r.Mouse(kMouseWheel);
+  r.Mouse(WM_MOUSEMOVE);            // moves, wheels: never recorded
+  r.Mouse(WM_MOUSEWHEEL);
   r.Mouse(kRDown);
   r.Mouse(kRUp);
   r.Mouse(kMDown);
@@ -418,7 +417,7 @@ TEST(MacroRecord, StartReadsTheFixedDelayOnlyInFixedMode) {
 TEST(MacroRecord, NullRecordsAreIgnored) {
   Recording r;
   r.Start(RECORD_TIME_NONE);
-  r.ed.OnHookKeyAppend(kKeyDown, nullptr);
+  r.ed.OnHookKeyAppend(WM_KEYDOWN, nullptr);
   r.ed.OnHookMouseAppend(kLDown, nullptr);
   EXPECT_EQ(r.ed.ActionRowCount(), 0);
 }
