@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/dui/UIWinApi.h"
+
 namespace {
 
 // The action row's parts, in the order they are added.
@@ -19,11 +21,6 @@ const wchar_t* const kMoveEditNames[] = {L"mouse_x_left_edit", L"mouse_x_right_e
                                          L"mouse_y_down_edit"};
 const wchar_t* const kEditingNames[] = {L"macro_action_layout", L"mouse_move_layout", L"macro_btn_export",
                                         L"macro_btn_name_sub", L"macro_btn_name_edit"};
-
-CMacroControlUI::WindowOriginQuery& OriginQuery() {
-  static CMacroControlUI::WindowOriginQuery query;
-  return query;
-}
 
 // A label's look: its style, remembered in its user data so a row can tell
 // which style it wears, and its text. Labels keep nothing of an old style
@@ -51,10 +48,6 @@ CMacroControlUI::~CMacroControlUI() {
 
 CControlUI* CMacroControlUI::CreateMacroControl() { return new CMacroControlUI; }
 
-void CMacroControlUI::Register() {
-  CControlFactory::GetInstance()->RegistControl(L"CMacroControlUI", &CMacroControlUI::CreateMacroControl);
-}
-
 LPCTSTR CMacroControlUI::GetClass() const { return L"MacroControlUI"; }
 
 void* CMacroControlUI::GetInterface(LPCTSTR pstrName) {
@@ -66,8 +59,6 @@ void CMacroControlUI::DoEvent(TEventUI& event) {
   if (event.Type == UIEVENT_TIMER && event.wParam == TIMER_MACRO_SCROLL) OnScrollTimer();
   CHorizontalLayoutUI::DoEvent(event);
 }
-
-void CMacroControlUI::SetWindowOriginQuery(WindowOriginQuery query) { OriginQuery() = std::move(query); }
 
 // --- Children ---
 
@@ -140,11 +131,12 @@ CDuiString CMacroControlUI::MoveDistanceText(MoveDirection direction) const {
 }
 
 bool CMacroControlUI::StopButtonScreenRect(MacroScreenRect& rect) const {
+  // The window's top-left corner on the screen plus the button's place in it.
   CControlUI* stop = Child(m_children.stopButton, L"macro_btn_stopredio");
-  POINT origin{};
-  if (!stop || !OriginQuery() || !OriginQuery()(m_pManager, origin)) return false;
+  RECT window{};
+  if (!stop || !m_pManager || !GetWindowRect(m_pManager->GetPaintWindow(), &window)) return false;
   const RECT& pos = stop->GetPos();
-  rect = {origin.x + pos.left, origin.y + pos.top, origin.x + pos.right, origin.y + pos.bottom};
+  rect = {window.left + pos.left, window.top + pos.top, window.left + pos.right, window.top + pos.bottom};
   return true;
 }
 

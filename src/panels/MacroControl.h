@@ -4,8 +4,6 @@
 // editor's behaviour is CMacroEditor's, and this class gives it the
 // controls: the macro list "macro_name_list", the action rows of
 // "macro_action_list", the edits, options and buttons it reads and locks.
-#include <functional>
-
 #include "panels/MacroEditor.h"
 #include "platform/dui/UIlib.h"
 
@@ -20,20 +18,13 @@ class CMacroControlUI : public CHorizontalLayoutUI, public CMacroEditor {
   CMacroControlUI();
   ~CMacroControlUI() override;
 
-  // The control factory's callback for "CMacroControlUI".
+  // The control factory's callback for "CMacroControlUI" (registered with
+  // the program's other controls, RegisterProgramControls).
   static CControlUI* CreateMacroControl();
-  // Registers the class with the control factory (start-up).
-  static void Register();
 
   LPCTSTR GetClass() const override;
   void* GetInterface(LPCTSTR pstrName) override;
   void DoEvent(TEventUI& event) override;
-
-  // Where the window that shows the panel lies on the screen, for the stop
-  // button's place (the window layer installs it; without one a click on
-  // the stop button cannot be told apart from others and is recorded).
-  using WindowOriginQuery = std::function<bool(CPaintManagerUI* manager, POINT& origin)>;
-  static void SetWindowOriginQuery(WindowOriginQuery query);
 
   // --- The controls, as the editor sees them ---
   bool IsFixedTimeChecked() const override;

@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "panels/DeviceKeyButton.h"
+#include "panels/MacroControl.h"
 #include "panels/SelectPanel.h"
 #include "platform/dui/UIDlgBuilder.h"
 
@@ -17,6 +18,7 @@ struct ControlClass {
 constexpr ControlClass kControls[] = {
     {L"CSelectPanelUI", L"SelectPanel", &CSelectPanelUI::CreateControl},
     {L"CDeviceKeyButtonUI", L"DeviceKeyButton", &CDeviceKeyButtonUI::CreateControl},
+    {L"CMacroControlUI", nullptr, &CMacroControlUI::CreateMacroControl},
 };
 
 }  // namespace

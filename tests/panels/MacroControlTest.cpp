@@ -10,6 +10,7 @@
 
 #include "core/StringHelpers.h"
 #include "panels/MacroControl.h"
+#include "panels/ProgramControls.h"
 #include "platform/base/Tick.h"
 #include "support/ScratchDir.h"
 #include "MacroTestEditor.h"
@@ -127,6 +128,14 @@ void Mouse(H& h, int hook_mode, UINT message, LONG x = 0, LONG y = 0) {
   r.x = x;
   r.y = y;
   h.ed().OnHookMouse(hook_mode, message, &r);
+}
+
+// A mouse event a little inside `at`, given in the window at `window`.
+void Mouse(CMacroEditor& ed, const RECT& window, const RECT& at, UINT message) {
+  MacroMouseHookRecord r;
+  r.x = window.left + at.left + 2;
+  r.y = window.top + at.top + 2;
+  ed.OnHookMouse(MACRO_HOOK_APPEND, message, &r);
 }
 
 // "down 10/6 d=0 keyboard_key_C", with the delay edit's text.
@@ -355,7 +364,7 @@ TEST(MacroControl, LayoutHoldsEveryControlTheEditorAndTheShellUse) {
 }
 
 TEST(MacroControl, TheFactoryMakesThePanel) {
-  CMacroControlUI::Register();
+  RegisterProgramControls();
   CControlUI* c = CControlFactory::GetInstance()->CreateControl(L"CMacroControlUI");
   ASSERT_NE(c, nullptr);
   EXPECT_NE(c->GetInterface(L"MacroControl"), nullptr);
@@ -480,20 +489,62 @@ TEST(MacroControl, ScrollTimerIsOneShot) {
   EXPECT_FALSE(h.pm().HasTimer(&h.ed(), TIMER_MACRO_SCROLL));
 }
 
-TEST(MacroControl, ALeftClickOnTheStopButtonIsNotRecorded) {
-  PanelHarness h;
-  h.ed().StartRecord(RECORD_TIME_NONE, MACRO_HOOK_APPEND);  // shows the stop button
-  h.pm().UpdateLayout();
-  CMacroControlUI::SetWindowOriginQuery([](CPaintManagerUI*, POINT& origin) {
-    origin = POINT{1000, 200};
-    return true;
-  });
-  const RECT stop = h.Find(L"macro_btn_stopredio")->GetPos();
+// The panel as a page window holds it: the main window's builder makes
+// "MacroSetControlUI" from the panel's layout.
+class CPageWnd : public WindowImplBase {
+ public:
+  CMacroControlUI* Panel() { return static_cast<CMacroControlUI*>(m_pm.FindControl(L"MacroControlItem")); }
+  CPaintManagerUI& pm() { return m_pm; }
+
+ protected:
+  LPCTSTR GetWindowClassName() const override { return L"MacroPageWnd"; }
+  CDuiString GetSkinFile() override {
+    return L"<Window size='800,440'><VerticalLayout name='root'>"
+           L"<CMacroControlUI name='MacroControlItem'><MacroSetControlUI/></CMacroControlUI></VerticalLayout></Window>";
+  }
+  CControlUI* CreateControl(LPCTSTR pstrClass) override {
+    if (CDuiString(pstrClass) != L"MacroSetControlUI") return nullptr;
+    CDialogBuilder builder;
+    return builder.Create(kMacroControlLayout, nullptr, this, &m_pm);
+  }
+};
+
+TEST(MacroControl, InAWindow) {
+  qova::ScopedManualClock clock;
+  CPaintManagerUI::SetResourcePath(CDuiString::FromUtf8(kSkin));
+  ASSERT_TRUE(CResourceManager::GetInstance()->LoadResource(L"res.xml"));
+  RegisterProgramControls();
+  CPageWnd wnd;
+  ASSERT_NE(wnd.Create(nullptr, L"Macros", WS_POPUP | WS_VISIBLE, 0, 1000, 200, 800, 440), nullptr);
+  CPaintManagerUI::PumpMessages();
+  CMacroControlUI* panel = wnd.Panel();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_NE(panel->FindSubControl(L"macro_action_list"), nullptr);
+
+  // A left click on the stop button ends the recording and is no part of it;
+  // the same place relative to the screen's corner is any other click.
+  panel->StartRecord(RECORD_TIME_NONE, MACRO_HOOK_APPEND);
+  CPaintManagerUI::PumpMessages();
+  const RECT stop = panel->FindSubControl(L"macro_btn_stopredio")->GetPos();
   ASSERT_LT(stop.left, stop.right);
-  Mouse(h, MACRO_HOOK_APPEND, WM_LBUTTONDOWN, 1000 + stop.left + 2, 200 + stop.top + 2);
-  Mouse(h, MACRO_HOOK_APPEND, WM_LBUTTONUP, 1000 + stop.left + 2, 200 + stop.top + 2);
-  EXPECT_EQ(h.ed().ActionRowCount(), 0);
-  Mouse(h, MACRO_HOOK_APPEND, WM_LBUTTONDOWN, stop.left + 2, stop.top + 2);  // the same place in another window position
-  EXPECT_EQ(h.ed().ActionRowCount(), 1);
-  CMacroControlUI::SetWindowOriginQuery(nullptr);
+  RECT window{};
+  ASSERT_TRUE(GetWindowRect(wnd, &window));
+  Mouse(*panel, window, stop, WM_LBUTTONDOWN);
+  Mouse(*panel, window, stop, WM_LBUTTONUP);
+  EXPECT_EQ(panel->ActionRowCount(), 0);
+  Mouse(*panel, RECT{}, stop, WM_LBUTTONDOWN);
+  EXPECT_EQ(panel->ActionRowCount(), 1);
+  Mouse(*panel, window, stop, WM_RBUTTONDOWN);
+  EXPECT_EQ(panel->ActionRowCount(), 2);
+
+  // The scroll timer fires once, 50 ms after the row.
+  EXPECT_TRUE(wnd.pm().HasTimer(panel, TIMER_MACRO_SCROLL));
+  clock->AdvanceMs(100);
+  CPaintManagerUI::PumpMessages();
+  EXPECT_FALSE(wnd.pm().HasTimer(panel, TIMER_MACRO_SCROLL));
+  panel->StopRecord();
+  DestroyWindow(wnd);
+  CPaintManagerUI::PumpMessages();
+  CResourceManager::GetInstance()->Release();
+  CPaintManagerUI::SetResourcePath(L"");
 }
