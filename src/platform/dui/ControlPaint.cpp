@@ -34,6 +34,17 @@ bool Draw(CControlUI* c, HDC hDC, const CDuiString& image, const CDuiString& mod
   return c->DrawImage(hDC, image, modify);
 }
 
+// Plain or tagged text in rc.
+void Text(HDC hDC, CPaintManagerUI* pm, RECT rc, const CDuiString& text, DWORD colour, int font, UINT style, bool html) {
+  if (text.IsEmpty() || !hDC) return;
+  if (html) {
+    int links = 0;
+    CRenderEngine::DrawHtmlText(hDC, pm, rc, text, colour, nullptr, nullptr, links, font, style);
+  } else {
+    CRenderEngine::DrawText(hDC, pm, rc, text, colour, font, style);
+  }
+}
+
 }  // namespace
 
 bool CControlUI::Paint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl) {
@@ -187,26 +198,14 @@ bool CScrollBarUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopContro
 }
 
 void CLabelUI::PaintText(HDC hDC) {
-  CDuiString text = GetText();
-  if (text.IsEmpty() || !hDC) return;
-  RECT rc = Inset(m_rcItem, GetTextPadding());
-  const DWORD colour = TextColour(m_pManager, m_dwTextColor, IsEnabled(), m_dwDisabledTextColor);
-  if (m_bShowHtml) {
-    int links = 0;
-    CRenderEngine::DrawHtmlText(hDC, m_pManager, rc, text, colour, nullptr, nullptr, links, m_iFont, m_uTextStyle);
-  } else {
-    CRenderEngine::DrawText(hDC, m_pManager, rc, text, colour, m_iFont, m_uTextStyle);
-  }
+  Text(hDC, m_pManager, Inset(m_rcItem, GetTextPadding()), GetText(),
+       TextColour(m_pManager, m_dwTextColor, IsEnabled(), m_dwDisabledTextColor), m_iFont, m_uTextStyle, m_bShowHtml);
 }
 
 void CTextUI::PaintText(HDC hDC) {
-  CDuiString text = GetText();
-  if (text.IsEmpty() || !hDC) return;
-  RECT rc = Inset(m_rcItem, GetTextPadding());
-  const DWORD colour = TextColour(m_pManager, m_dwTextColor, IsEnabled(), m_dwDisabledTextColor);
-  int links = 0;
-  CRenderEngine::DrawHtmlText(hDC, m_pManager, rc, text, colour, nullptr, nullptr, links, m_iFont,
-                              m_uTextStyle & ~DT_SINGLELINE_UI);
+  Text(hDC, m_pManager, Inset(m_rcItem, GetTextPadding()), GetText(),
+       TextColour(m_pManager, m_dwTextColor, IsEnabled(), m_dwDisabledTextColor), m_iFont, m_uTextStyle & ~DT_SINGLELINE_UI,
+       true);
 }
 
 // Buttons: the picture and colours of the state they are in, the normal
@@ -245,8 +244,6 @@ void CButtonUI::PaintStatusImage(HDC hDC) {
 }
 
 void CButtonUI::PaintText(HDC hDC) {
-  CDuiString text = GetText();
-  if (text.IsEmpty() || !hDC) return;
   DWORD own = m_dwTextColor;
   const UINT s = m_uButtonState;
   if (IsEnabled()) {
@@ -258,14 +255,8 @@ void CButtonUI::PaintText(HDC hDC) {
       own = m_dwFocusedTextColor;
     }
   }
-  RECT rc = Inset(m_rcItem, GetTextPadding());
-  const DWORD colour = TextColour(m_pManager, own, IsEnabled(), m_dwDisabledTextColor);
-  if (m_bShowHtml) {
-    int links = 0;
-    CRenderEngine::DrawHtmlText(hDC, m_pManager, rc, text, colour, nullptr, nullptr, links, m_iFont, m_uTextStyle);
-  } else {
-    CRenderEngine::DrawText(hDC, m_pManager, rc, text, colour, m_iFont, m_uTextStyle);
-  }
+  Text(hDC, m_pManager, Inset(m_rcItem, GetTextPadding()), GetText(),
+       TextColour(m_pManager, own, IsEnabled(), m_dwDisabledTextColor), m_iFont, m_uTextStyle, m_bShowHtml);
 }
 
 void COptionUI::PaintBkColor(HDC hDC) {
@@ -460,17 +451,8 @@ DWORD RowTextColour(CPaintManagerUI* pm, const TListInfoUI* info, bool selected,
 }
 
 void RowText(CPaintManagerUI* pm, HDC hDC, RECT rc, const CDuiString& text, const TListInfoUI* info, DWORD colour) {
-  if (text.IsEmpty() || !hDC) return;
-  const RECT pad = info ? info->rcTextPadding : RECT{};
-  rc = Inset(rc, pad);
-  const int font = info ? info->nFont : -1;
-  const UINT style = info ? info->uTextStyle : (DT_SINGLELINE | DT_VCENTER);
-  if (info && info->bShowHtml) {
-    int links = 0;
-    CRenderEngine::DrawHtmlText(hDC, pm, rc, text, colour, nullptr, nullptr, links, font, style);
-  } else {
-    CRenderEngine::DrawText(hDC, pm, rc, text, colour, font, style);
-  }
+  Text(hDC, pm, Inset(rc, info ? info->rcTextPadding : RECT{}), text, colour, info ? info->nFont : -1,
+       info ? info->uTextStyle : (DT_SINGLELINE | DT_VCENTER), info && info->bShowHtml);
 }
 
 }  // namespace

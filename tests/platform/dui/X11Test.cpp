@@ -17,6 +17,7 @@
 #include "platform/dui/x11/X11Window.h"
 #include "platform/msg/MessageQueue.h"
 #include "support/ScratchDir.h"
+#include "support/Xvfb.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -25,52 +26,6 @@
 namespace {
 
 using namespace qova::dui::x11;
-
-// Xvfb on a display number it picks itself (-displayfd), ended with the test.
-class Xvfb {
- public:
-  Xvfb() {
-    if (::access("/usr/bin/Xvfb", X_OK) != 0) return;
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(fds[0]);
-      const int devnull = ::open("/dev/null", O_WRONLY);
-      ::dup2(devnull, 1);
-      ::dup2(devnull, 2);
-      const std::string fd = std::to_string(fds[1]);
-      ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset",
-              static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    // The server writes its display number once it accepts connections.
-    std::string num;
-    pollfd p{fds[0], POLLIN, 0};
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < deadline && ::poll(&p, 1, 1000) >= 0) {
-      if (!(p.revents & (POLLIN | POLLHUP))) continue;
-      char c;
-      const ssize_t n = ::read(fds[0], &c, 1);
-      if (n <= 0 || c == '\n') break;
-      num += c;
-    }
-    ::close(fds[0]);
-    if (!num.empty()) name_ = ":" + num;
-  }
-  ~Xvfb() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& name() const { return name_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string name_;
-};
 
 // Pumps until `done` or a generous bound (only guards against a hang).
 template <class F>
@@ -99,7 +54,7 @@ void Send(Display* d, unsigned long win, XEvent e) {
 }
 
 TEST(X11Backend, WindowPaintsAndTranslatesInput) {
-  Xvfb server;
+  qova::test::Xvfb server;
   if (server.name().empty()) GTEST_SKIP() << "Xvfb is not installed or did not start; the X11 backend is not tested";
 
   // A second client of our own: it plays the window manager's and other

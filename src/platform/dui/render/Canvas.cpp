@@ -255,20 +255,20 @@ void CCanvas::FillPie(const RECT& rc, double startDeg, double sweepDeg, DWORD ar
   cairo_fill(cr_);
 }
 
-void CCanvas::DrawPie(const RECT& rc, double startDeg, double sweepDeg, int size, DWORD argb) {
+void CCanvas::StrokeArc(const RECT& rc, double startDeg, double sweepDeg, int size, DWORD argb, bool pie) {
   if (!cr_ || IsRectEmpty(rc) || sweepDeg == 0 || size <= 0) return;
   SetSource(argb);
   ApplyPen(size, PS_SOLID);
-  ArcPath(cr_, rc, size / 2.0, startDeg, sweepDeg, true);
+  ArcPath(cr_, rc, size / 2.0, startDeg, sweepDeg, pie);
   cairo_stroke(cr_);
 }
 
+void CCanvas::DrawPie(const RECT& rc, double startDeg, double sweepDeg, int size, DWORD argb) {
+  StrokeArc(rc, startDeg, sweepDeg, size, argb, true);
+}
+
 void CCanvas::DrawArc(const RECT& rc, double startDeg, double sweepDeg, int size, DWORD argb) {
-  if (!cr_ || IsRectEmpty(rc) || sweepDeg == 0 || size <= 0) return;
-  SetSource(argb);
-  ApplyPen(size, PS_SOLID);
-  ArcPath(cr_, rc, size / 2.0, startDeg, sweepDeg, false);
-  cairo_stroke(cr_);
+  StrokeArc(rc, startDeg, sweepDeg, size, argb, false);
 }
 
 void CCanvas::FillPolygon(const std::vector<POINT>& pts, DWORD argb) {

@@ -113,6 +113,7 @@ class CCanvas {
  private:
   void SetSource(DWORD argb);
   void ApplyPen(int size, int style);
+  void StrokeArc(const RECT& rc, double startDeg, double sweepDeg, int size, DWORD argb, bool pie);
   void DrawSubImage(cairo_surface_t* image, const RECT& src, const RECT& dst, bool xtiled, bool ytiled, const ImageBlit& blit);
 
   cairo_surface_t* surface_ = nullptr;
