@@ -8,6 +8,7 @@
 
 #include "platform/dui/UIlib.h"
 #include "platform/dui/render/Canvas.h"
+#include "platform/dui/x11/X11Backend.h"
 #include "platform/msg/MessageQueue.h"
 
 namespace {
@@ -108,8 +109,61 @@ void OneControlRepaint(benchmark::State& state) {
   state.counters["ratio_to_fill"] = fill > 0 ? paint / fill : 0;
 }
 
+// A shown window with no animation: its loop should sleep until something
+// happens. Counts the loop's wake-ups over half a second of idleness, on the
+// offscreen backend and, with a display, on X11.
+class IdleWnd : public WindowImplBase {
+ protected:
+  CDuiString GetSkinFile() override { return CDuiString::FromUtf8(MakeLayout()); }
+  LPCTSTR GetWindowClassName() const override { return L"IdleBenchWnd"; }
+};
+
+double IdleWakeupsPerSecond() {
+  IdleWnd wnd;
+  wnd.Create(nullptr, L"idle", WS_POPUP | WS_VISIBLE, 0, 0, 0, kWidth, kHeight);
+  wnd.ShowWindow(true, false);
+  // Settle: the first layout and paint.
+  const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+  while (std::chrono::steady_clock::now() < settle) {
+    qova::WaitForQueue(-1, 20);
+    qova::PumpMessages();
+  }
+  int wakeups = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+    if (left <= 0) break;
+    if (qova::WaitForQueue(-1, static_cast<DWORD>(left)) != WAIT_TIMEOUT) ++wakeups;
+    qova::PumpMessages();
+  }
+  wnd.Close();
+  for (int i = 0; i < 10; ++i) qova::PumpMessages();
+  return wakeups * 2.0;
+}
+
+void IdleWindowWakeups(benchmark::State& state) {
+  double perSecond = 0;
+  for (auto _ : state) perSecond = IdleWakeupsPerSecond();
+  state.counters["wakeups_per_s"] = perSecond;
+}
+
+void IdleX11WindowWakeups(benchmark::State& state) {
+  if (!qova::dui::x11::InstallDisplayBackend()) {
+    state.SkipWithError("no display");
+    for (auto _ : state) {
+    }
+    return;
+  }
+  double perSecond = 0;
+  for (auto _ : state) perSecond = IdleWakeupsPerSecond();
+  state.counters["wakeups_per_s"] = perSecond;
+  qova::dui::x11::ShutdownDisplayBackend();
+}
+
 }  // namespace
 
+BENCHMARK(IdleWindowWakeups)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(IdleX11WindowWakeups)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainFill)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FullRepaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(OneControlRepaint)->Unit(benchmark::kMicrosecond);

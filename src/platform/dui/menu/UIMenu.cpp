@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/base/DebugLog.h"
+#include "platform/dui/UIManager.h"
 #include "platform/dui/render/DrawInfo.h"
 #include "platform/dui/render/RenderEngine.h"
 #include "platform/dui/render/Text.h"
@@ -168,7 +169,9 @@ void CMenuWnd::Init(CMenuElementUI*, LPCTSTR xml, POINT point, CPaintManagerUI* 
     std::lock_guard<std::mutex> g(qova::dui::HookMutex());
     resolve = qova::dui::TargetResolver();
   }
-  Open(xml, point, resolve ? resolve(pMainPaintManager) : nullptr, pMenuCheckInfo, dwAlignment);
+  HWND target = resolve ? resolve(pMainPaintManager) : nullptr;
+  if (!target && pMainPaintManager) target = pMainPaintManager->GetPaintWindow();
+  Open(xml, point, target, pMenuCheckInfo, dwAlignment);
 }
 
 bool CMenuWnd::Open(LPCTSTR xml, POINT point, HWND target, std::map<CDuiString, bool>* pMenuCheckInfo, DWORD dwAlignment) {

@@ -6,6 +6,7 @@
 
 #include "platform/dui/UIList.h"
 #include "platform/dui/UIManager.h"
+#include "platform/dui/UIWinApi.h"
 #include "platform/dui/render/RenderEngine.h"
 #include "platform/dui/x11/X11Window.h"
 
@@ -48,7 +49,12 @@ POINT ClientOrigin(CPaintManagerUI* manager) {
     std::lock_guard<std::mutex> g(OriginMutex());
     r = OriginResolver();
   }
-  return r ? r(manager) : POINT{0, 0};
+  if (r) return r(manager);
+  // The window's client area sits where its surface is.
+  if (!manager || !manager->GetPaintWindow()) return POINT{0, 0};
+  RECT rc{};
+  GetWindowRect(manager->GetPaintWindow(), &rc);
+  return POINT{rc.left, rc.top};
 }
 
 struct ComboDropDown::Native {

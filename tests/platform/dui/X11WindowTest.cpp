@@ -1,0 +1,124 @@
+// A toolkit window on the X11 backend, under a private Xvfb: it paints its
+// layout, its input arrives through the message loop, and the window
+// manager's close reaches it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "platform/dui/UIlib.h"
+#include "platform/dui/x11/X11Backend.h"
+#include "platform/dui/x11/X11Window.h"
+#include "platform/msg/MessageQueue.h"
+#include "support/ScratchDir.h"
+#include "support/Xvfb.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+class TestWnd : public WindowImplBase {
+ public:
+  std::vector<std::wstring> clicks;
+  bool destroyed = false;
+
+ protected:
+  CDuiString GetSkinFile() override {
+    return L"<Window size='300,200' caption='0,0,0,30'><VerticalLayout bkcolor='#FF204080'>"
+           L"<Control height='40'/>"
+           L"<Button name='ok' height='40' width='100' bkcolor='#FF00FF00' hotbkcolor='#FFFF0000'/>"
+           L"<Control/></VerticalLayout></Window>";
+  }
+  LPCTSTR GetWindowClassName() const override { return L"X11TestWnd"; }
+  void Notify(TNotifyUI& msg) override {
+    if (msg.sType == L"click" && msg.pSender) clicks.push_back(msg.pSender->GetName().str());
+    WindowImplBase::Notify(msg);
+  }
+  void OnFinalMessage(HWND) override { destroyed = true; }
+};
+
+template <class F>
+bool LoopUntil(F done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    qova::WaitForQueue(-1, 100);
+    qova::PumpMessages();
+  }
+  return true;
+}
+
+unsigned long Pixel(Display* d, unsigned long w, int x, int y) {
+  XImage* img = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap);
+  if (!img) return 0xDEADBEEF;
+  const unsigned long px = XGetPixel(img, 0, 0) & 0xFFFFFF;
+  XDestroyImage(img);
+  return px;
+}
+
+void Send(Display* d, unsigned long w, XEvent e) {
+  e.xany.window = w;
+  XSendEvent(d, w, False, 0, &e);
+  XFlush(d);
+}
+
+TEST(X11Window, PaintsTakesClicksAndCloses) {
+  qova::test::Xvfb server;
+  if (server.name().empty()) GTEST_SKIP() << "Xvfb is not installed or did not start; the X11 windows are not tested";
+  qova::test::ScopedEnv display("DISPLAY", server.name());
+  ASSERT_TRUE(qova::dui::x11::InstallDisplayBackend());
+  Display* peer = XOpenDisplay(server.name().c_str());
+  ASSERT_NE(peer, nullptr);
+
+  {
+    TestWnd wnd;
+    HWND hwnd = wnd.Create(nullptr, L"QOVA T318 Pro Device", WS_POPUP | WS_VISIBLE, 0, 20, 30, 300, 200);
+    ASSERT_NE(hwnd, nullptr);
+    wnd.ShowWindow(true, true);
+    const unsigned long xid = qova::dui::x11::NativeWindowOf(hwnd);
+    ASSERT_NE(xid, 0u);
+    // The layout reaches the screen.
+    ASSERT_TRUE(LoopUntil([&] {
+      XSync(peer, False);
+      return Pixel(peer, xid, 150, 150) == 0x204080u;
+    }));
+    EXPECT_EQ(Pixel(peer, xid, 50, 60), 0x00FF00u);
+
+    // A click on the button, through the X server and the message loop.
+    XEvent b{};
+    b.xbutton.type = MotionNotify;
+    b.xmotion.x = 50;
+    b.xmotion.y = 60;
+    Send(peer, xid, b);
+    ASSERT_TRUE(LoopUntil([&] {
+      XSync(peer, False);
+      return Pixel(peer, xid, 50, 60) == 0xFF0000u;  // hot, repainted by invalidation
+    }));
+    b = XEvent{};
+    b.xbutton.type = ButtonPress;
+    b.xbutton.button = Button1;
+    b.xbutton.x = 50;
+    b.xbutton.y = 60;
+    b.xbutton.time = 100;
+    Send(peer, xid, b);
+    b.xbutton.type = ButtonRelease;
+    b.xbutton.time = 150;
+    Send(peer, xid, b);
+    ASSERT_TRUE(LoopUntil([&] { return !wnd.clicks.empty(); }));
+    EXPECT_EQ(wnd.clicks[0], L"ok");
+
+    // The window manager's close button.
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.message_type = XInternAtom(peer, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(peer, "WM_DELETE_WINDOW", False));
+    Send(peer, xid, close);
+    ASSERT_TRUE(LoopUntil([&] { return wnd.destroyed; }));
+    EXPECT_FALSE(IsWindow(hwnd));
+  }
+  XCloseDisplay(peer);
+  qova::dui::x11::ShutdownDisplayBackend();
+}
+
+}  // namespace
