@@ -107,11 +107,14 @@ TEST(X11Backend, WindowPaintsAndTranslatesInput) {
   back.Clear(0xFF0000FF);
   back.FillRect(RECT{0, 0, 50, 50}, 0xFFFF0000);
   win.PresentAll();
+  // Our drawing must reach the server before the other client reads it back.
+  XSync(conn->display(), False);
   XSync(peer, False);
   EXPECT_EQ(PixelAt(peer, win.Id(), 10, 10), 0xFF0000u);
   EXPECT_EQ(PixelAt(peer, win.Id(), 100, 80), 0x0000FFu);
   back.FillRect(RECT{0, 0, 200, 100}, 0xFF00FF00);
   win.Present(RECT{100, 50, 200, 100});
+  XSync(conn->display(), False);
   XSync(peer, False);
   EXPECT_EQ(PixelAt(peer, win.Id(), 10, 10), 0xFF0000u);
   EXPECT_EQ(PixelAt(peer, win.Id(), 150, 80), 0x00FF00u);

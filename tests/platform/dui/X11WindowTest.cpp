@@ -83,6 +83,22 @@ TEST(X11Window, PaintsTakesClicksAndCloses) {
       return Pixel(peer, xid, 150, 150) == 0x204080u;
     }));
     EXPECT_EQ(Pixel(peer, xid, 50, 60), 0x00FF00u);
+    // The window's icon, as the window manager reads it.
+    wnd.SetIcon(107);
+    XSync(peer, False);
+    Atom type;
+    int format;
+    unsigned long n = 0, after;
+    unsigned char* data = nullptr;
+    ASSERT_TRUE(LoopUntil([&] {
+      if (data) XFree(data);
+      data = nullptr;
+      XGetWindowProperty(peer, xid, XInternAtom(peer, "_NET_WM_ICON", False), 0, 2, False, AnyPropertyType, &type, &format, &n,
+                         &after, &data);
+      return n == 2;
+    }));
+    EXPECT_EQ(reinterpret_cast<long*>(data)[0], 32);
+    XFree(data);
 
     // A click on the button, through the X server and the message loop.
     XEvent b{};

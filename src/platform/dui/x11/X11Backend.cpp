@@ -6,6 +6,7 @@
 #include "platform/dui/UIManager.h"
 #include "platform/dui/dialogs/FileDialogWindow.h"
 #include "platform/dui/render/Screenshot.h"
+#include "platform/dui/tray/UITrayIcon.h"
 #include "platform/dui/x11/X11Window.h"
 #include "platform/msg/MessageQueue.h"
 #include "platform/msg/Window.h"
@@ -148,6 +149,11 @@ class Surface : public IWindowSurface {
     if (cursor == cursor_) return;
     cursor_ = cursor;
     win_->SetCursor(ShapeOf(cursor));
+  }
+  void SetIcon(UINT resource) override {
+    // The same pictures as the tray icon's resources.
+    const TrayIconPicture pic = CTrayIcon::IconPicture(resource);
+    win_->SetIcon(pic.argb, pic.width, pic.height);
   }
   void BeginMoveDrag(POINT screen) override {
     if (captured_) SetCapture(false);
