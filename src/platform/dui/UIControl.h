@@ -3,7 +3,9 @@
 // language key unless resource text is switched off), geometry wishes
 // (fixed/min/max sizes, padding, float position), colours and images as the
 // layouts give them, and a place in the tree of its paint manager.
+#include <cstddef>
 #include <functional>
+#include <new>
 #include <vector>
 
 #include "platform/dui/UIDefs.h"
@@ -18,6 +20,13 @@ class CControlUI {
   CControlUI(const CControlUI&) = delete;
   CControlUI& operator=(const CControlUI&) = delete;
   virtual ~CControlUI();
+
+  // Layouts make and drop controls by the thousand: their blocks are kept
+  // per thread and reused instead of going back to the heap each time.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+  static void* operator new(std::size_t size, std::align_val_t align);
+  static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept;
 
   // Identity.
   virtual CDuiString GetName() const;

@@ -205,6 +205,7 @@ struct BuilderImpl {
       }
       // Without a manager the entries are the process's.
       tags.clear();
+      ++tagsGeneration;
       last = nullptr;
       if (!manager) {
         if (tag == "Default") CPaintManagerUI::AddSharedDefaultAttributeList(name, list);
@@ -243,10 +244,10 @@ struct BuilderImpl {
   }
   std::unordered_map<std::string, TagInfo, dui::StringViewHash, std::equal_to<>> tags;
   const TagInfo* last = nullptr;
+  int tagsGeneration = 0;
   const char* lastTag = nullptr;
 
-  CControlUI* CreateControl(const pugi::xml_node& node) {
-    const TagInfo& info = InfoFor(node.name());
+  CControlUI* CreateControl(const pugi::xml_node& node, const TagInfo& info) {
     CControlUI* control = info.create ? info.create() : nullptr;
     if (!control && callback) control = callback->CreateControl(W(node.name()));
     return control;
@@ -272,7 +273,9 @@ struct BuilderImpl {
         }
         continue;
       }
-      CControlUI* control = CreateControl(child);
+      const TagInfo* info = &InfoFor(child.name());
+      const int generation = tagsGeneration;
+      CControlUI* control = CreateControl(child, *info);
       if (!control) {
         Error("unknown control <" + std::string(tag) + ">, left out");
         continue;
@@ -282,7 +285,9 @@ struct BuilderImpl {
         else if (child.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; }))
           Error("<" + std::string(tag) + "> holds no children; its elements are left out");
       }
-      ApplyAttributes(control, child, parent);
+      // A default list met among the children replaces what was looked up.
+      if (generation != tagsGeneration) info = &InfoFor(child.name());
+      ApplyAttributes(control, child, parent, info->defaults);
       Place(control, container, first);
     }
     return first;
@@ -304,12 +309,11 @@ struct BuilderImpl {
     delete control;
   }
 
-  void ApplyAttributes(CControlUI* control, const pugi::xml_node& node, CControlUI* parent) {
+  void ApplyAttributes(CControlUI* control, const pugi::xml_node& node, CControlUI* parent, const CDuiString& list) {
     // The manager is present while attributes are applied (styles, DPI),
     // and left again: the tree joins the manager when it is attached.
     // Only the control itself: its children have had their turn.
     if (manager) control->CControlUI::SetManager(manager, parent, false);
-    const CDuiString& list = InfoFor(node.name()).defaults;
     if (!list.IsEmpty()) control->ApplyAttributeList(list);
     for (pugi::xml_attribute a : node.attributes()) {
       WideArg name(a.name()), value(a.value());
