@@ -615,6 +615,8 @@ SIZE LayoutBox(std::vector<CControlUI*>& items, RECT rc, bool horizontal, int ga
                SIZE scroll) {
   std::vector<BoxChild> kids;
   std::vector<AxisItem> axis;
+  kids.reserve(items.size());
+  axis.reserve(items.size());
   SIZE avail{rc.right - rc.left, rc.bottom - rc.top};
   for (CControlUI* c : items) {
     if (!c->IsVisible() || c->IsFloat()) continue;

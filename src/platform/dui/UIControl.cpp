@@ -118,15 +118,15 @@ CControlUI::~CControlUI() {
 CDuiString CControlUI::GetName() const { return m_sName; }
 
 void CControlUI::SetName(LPCTSTR pstrName) {
-  CDuiString name(pstrName);
-  if (name == m_sName) return;
+  const std::wstring_view name(pstrName ? pstrName : L"");
+  if (name == std::wstring_view(m_sName.str())) return;
   // A registered control keeps the manager's name table current.
   if (m_pManager && m_bRegistered) {
     m_pManager->UnregisterName(this);
-    m_sName = name;
+    m_sName = pstrName;
     m_pManager->RegisterControl(this);
   } else {
-    m_sName = name;
+    m_sName = pstrName;
   }
 }
 

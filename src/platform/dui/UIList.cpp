@@ -661,7 +661,7 @@ void CListElementUI::RowDoEvent(TEventUI& event, bool clicks) {
 void CListElementUI::DoEvent(TEventUI& event) { RowDoEvent(event, false); }
 
 void CListElementUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-  if (pstrName && std::wcscmp(pstrName, L"selected") == 0) Select(ParseBool(pstrValue), false);
+  if (pstrName && std::wstring_view(pstrName) == L"selected"sv) Select(ParseBool(pstrValue), false);
   else CControlUI::SetAttribute(pstrName, pstrValue);
 }
 
@@ -765,7 +765,7 @@ void CListContainerElementUI::DoEvent(TEventUI& event) {
 }
 
 void CListContainerElementUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-  if (pstrName && std::wcscmp(pstrName, L"selected") == 0) Select(ParseBool(pstrValue), false);
+  if (pstrName && std::wstring_view(pstrName) == L"selected"sv) Select(ParseBool(pstrValue), false);
   else CHorizontalLayoutUI::SetAttribute(pstrName, pstrValue);
 }
 
@@ -871,8 +871,10 @@ bool CComboUI::Add(CControlUI* pControl) { return AddAt(pControl, GetCount()); }
 
 bool CComboUI::AddAt(CControlUI* pControl, int iIndex) {
   if (!CContainerUI::AddAt(pControl, iIndex)) return false;
-  if (IListItemUI* li = AsListItem(pControl)) li->SetOwner(this);
-  Renumber(iIndex);
+  IListItemUI* li = AsListItem(pControl);
+  if (li) li->SetOwner(this);
+  if (li && iIndex == GetCount() - 1) li->SetIndex(iIndex);  // appended: the others keep their numbers
+  else Renumber(iIndex);
   if (m_iCurSel >= iIndex) ++m_iCurSel;
   return true;
 }
