@@ -2,8 +2,12 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <cwctype>
+#include <memory>
+#include <mutex>
 
 #include "platform/base/AtomicFile.h"
 #include "platform/base/DebugLog.h"
@@ -87,6 +91,51 @@ CDuiString AttributesAsList(const pugi::xml_node& node, std::initializer_list<co
   }
   return CDuiString(list);
 }
+
+// Layouts built again and again (rows, pages made per device) are parsed
+// once: a document is kept under its exact bytes, so a file that changed
+// on disk is parsed anew. Kept documents are only read, from any thread.
+class ParsedLayouts {
+ public:
+  static ParsedLayouts& Instance() {
+    static ParsedLayouts* cache = new ParsedLayouts;
+    return *cache;
+  }
+
+  std::shared_ptr<const pugi::xml_document> Find(const std::string& text) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (Entry& e : entries_) {
+      if (e.text.size() == text.size() && std::memcmp(e.text.data(), text.data(), text.size()) == 0) {
+        e.used = ++clock_;
+        return e.doc;
+      }
+    }
+    return nullptr;
+  }
+
+  void Keep(const std::string& text, std::shared_ptr<const pugi::xml_document> doc) {
+    if (text.size() > kMaxBytes) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (entries_.size() >= kEntries) {
+      auto oldest = std::min_element(entries_.begin(), entries_.end(),
+                                     [](const Entry& a, const Entry& b) { return a.used < b.used; });
+      entries_.erase(oldest);
+    }
+    entries_.push_back(Entry{text, std::move(doc), ++clock_});
+  }
+
+ private:
+  static constexpr std::size_t kEntries = 32;
+  static constexpr std::size_t kMaxBytes = 1 << 20;
+  struct Entry {
+    std::string text;
+    std::shared_ptr<const pugi::xml_document> doc;
+    std::uint64_t used;
+  };
+  std::mutex mutex_;
+  std::vector<Entry> entries_;
+  std::uint64_t clock_ = 0;
+};
 
 }  // namespace
 
@@ -259,7 +308,8 @@ struct BuilderImpl {
     CControlUI* first = nullptr;
     // (A list is a container whose rows go to its body: the interface's Add.)
     IContainerUI* container = parent && parent->AsContainer() ? static_cast<IContainerUI*>(parent->AsContainer()) : nullptr;
-    for (pugi::xml_node child : node.children()) {
+    // (first/next rather than the ranges: those cost a stall per node.)
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
       if (child.type() != pugi::node_element) continue;
       if (ParseResourceNode(child)) continue;
       const std::string_view tag = child.name();
@@ -315,7 +365,7 @@ struct BuilderImpl {
     // Only the control itself: its children have had their turn.
     if (manager) control->CControlUI::SetManager(manager, parent, false);
     if (!list.IsEmpty()) control->ApplyAttributeList(list);
-    for (pugi::xml_attribute a : node.attributes()) {
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
       WideArg name(a.name()), value(a.value());
       control->SetAttribute(name.c_str(), value.c_str());
     }
@@ -347,12 +397,18 @@ struct BuilderImpl {
   }
 
   CControlUI* Build(const std::string& text, int depth) {
-    pugi::xml_document doc;
-    pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
-    if (!parsed) {
-      Error(std::string("not readable XML: ") + parsed.description() + " at byte " + std::to_string(parsed.offset));
-      return nullptr;
+    std::shared_ptr<const pugi::xml_document> kept = ParsedLayouts::Instance().Find(text);
+    if (!kept) {
+      auto fresh = std::make_shared<pugi::xml_document>();
+      pugi::xml_parse_result parsed = fresh->load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+      if (!parsed) {
+        Error(std::string("not readable XML: ") + parsed.description() + " at byte " + std::to_string(parsed.offset));
+        return nullptr;
+      }
+      kept = fresh;
+      ParsedLayouts::Instance().Keep(text, kept);
     }
+    const pugi::xml_document& doc = *kept;
     pugi::xml_node root = doc.document_element();
     if (!root) {
       Error("no root element");

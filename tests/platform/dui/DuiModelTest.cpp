@@ -271,6 +271,37 @@ TEST_F(SkinTest, MissingFileOrBadXmlIsReportedNotBuilt) {
   delete self;
 }
 
+// Parsed layouts are kept between builds: a file changed on disk (even to
+// the same size) is built from its new bytes, and each build still reports
+// its own problems.
+TEST_F(SkinTest, ARebuiltFileFollowsItsChangesOnDisk) {
+  auto build = [&](const char* expectText) {
+    CDialogBuilder builder;
+    CControlUI* root = builder.Create(L"row.xml", nullptr, nullptr, &pm_);
+    ASSERT_NE(root, nullptr);
+    CControlUI* label = static_cast<CContainerUI*>(root)->GetItemAt(0);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetTextRaw().ToUtf8(), expectText);
+    EXPECT_NE(builder.GetLastErrorMessage().ToUtf8().find("unknown control <Nonsense>"), std::string::npos);
+    delete root;
+  };
+  const char* layout = "<Window><VerticalLayout><Label text='one'/><Nonsense/></VerticalLayout></Window>";
+  skin_.Write("row.xml", layout);
+  build("one");
+  build("one");
+  skin_.Write("row.xml", "<Window><VerticalLayout><Label text='two'/><Nonsense/></VerticalLayout></Window>");
+  build("two");
+  skin_.Write("row.xml", layout);
+  build("one");
+
+  // A default list among a container's children still reaches the container.
+  CControlUI* root = Attach(
+      "<Window><HorizontalLayout><Default name='HorizontalLayout' value='height=\"7\"'/>"
+      "<Label/></HorizontalLayout></Window>");
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->GetFixedHeight(), 7);
+}
+
 TEST_F(SkinTest, SubControlLookupStaysInsideItsPage) {
   const char* page = "<VerticalLayout name='%s'><Label name='text_test'/><Option name='opt'/></VerticalLayout>";
   char a[200], b[200];
