@@ -18,7 +18,7 @@ void CDeviceKeyButtonUI::DoEvent(TEventUI& event) {
   // A double click is ours alone: the base would take it for a second press.
   if (event.Type == UIEVENT_DBLCLICK) {
     if (PtInRect(m_rcItem, event.ptMouse) && IsEnabled()) {
-      m_uButtonState |= UISTATE_PUSHED | UISTATE_CAPTURED;
+      qova::controls::PressButton(m_uButtonState);
       if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_DBCLICK);
       Invalidate();
     }

@@ -2,22 +2,40 @@
 
 #include <cwchar>
 
+#include "panels/AudioRecord.h"
+#include "panels/ChartView.h"
+#include "panels/CircleProgress.h"
+#include "panels/CloudShareListItem.h"
+#include "panels/ComboEditContainerElement.h"
 #include "panels/DeviceKeyButton.h"
+#include "panels/HandImgButton.h"
 #include "panels/MacroControl.h"
+#include "panels/RedioMacroButton.h"
 #include "panels/SelectPanel.h"
+#include "panels/WndUI.h"
 #include "platform/dui/UIDlgBuilder.h"
 
 namespace {
 
 struct ControlClass {
-  const wchar_t* className;    // the factory's name
-  const wchar_t* layoutName;   // the builder callback's name, or null
+  const wchar_t* className;   // the factory's name
+  const wchar_t* layoutName;  // the builder callback's name, or null
   CreateClass create;
 };
 
+// In the order the program registers them.
 constexpr ControlClass kControls[] = {
+    {L"CCircleProgressUI", L"CircleProgress", &CCircleProgressUI::CreateControl},
+    {L"CChartViewUI", nullptr, &CChartViewUI::CreateControl},
+    {L"CWndUI", nullptr, &CWndUI::CreateControl},
     {L"CSelectPanelUI", L"SelectPanel", &CSelectPanelUI::CreateControl},
     {L"CDeviceKeyButtonUI", L"DeviceKeyButton", &CDeviceKeyButtonUI::CreateControl},
+    {L"CCloudShareListItemUI", nullptr, &CreateCloudShareListItem},
+    {L"CComboEditContainerElementUI", L"ComboEditContainerElement", &CreateComboEditContainerElement},
+    {L"CHandImgButtonUI", L"HandImgButton", &CHandImgButtonUI::CreateControl},
+    {L"CHandImgSelectButtonUI", L"HandImgSelectButton", &CHandImgSelectButtonUI::CreateControl},
+    {L"CRedioMacroButtonUI", L"RedioMacroButton", &CRedioMacroButtonUI::CreateControl},
+    {L"CAudioRecordUI", L"AudioRecord", &CAudioRecordUI::CreateControl},
     {L"CMacroControlUI", nullptr, &CMacroControlUI::CreateMacroControl},
 };
 

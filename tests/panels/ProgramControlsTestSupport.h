@@ -28,6 +28,7 @@ class NotifyLog : public INotifyUI {
     const std::string type = msg.sType.ToUtf8();
     if (!keepFocus && (type == "setfocus" || type == "killfocus")) return;
     if (!keepHover && (type == "msenter" || type == "msleave")) return;
+    if (type == "windowinit") return;  // the first paint's
     entries.push_back(type + ":" + (msg.pSender ? msg.pSender->GetName().ToUtf8() : std::string()));
     params.push_back({msg.wParam, msg.lParam});
   }
