@@ -123,10 +123,10 @@ void CControlUI::SetName(LPCTSTR pstrName) {
   // A registered control keeps the manager's name table current.
   if (m_pManager && m_bRegistered) {
     m_pManager->UnregisterName(this);
-    m_sName = pstrName;
+    m_sName.str().assign(name);
     m_pManager->RegisterControl(this);
   } else {
-    m_sName = pstrName;
+    m_sName.str().assign(name);
   }
 }
 
@@ -170,8 +170,9 @@ CDuiString CControlUI::GetText() const {
 }
 
 void CControlUI::SetText(LPCTSTR pstrText) {
-  if (m_sText == pstrText) return;
-  m_sText = pstrText;
+  const std::wstring_view text(pstrText ? pstrText : L"");
+  if (std::wstring_view(m_sText.str()) == text) return;
+  m_sText.str().assign(text);
   Invalidate();
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <cwctype>
+#include <deque>
 #include <memory>
 #include <mutex>
 
@@ -271,30 +272,35 @@ struct BuilderImpl {
   }
 
   // What a tag makes and its default attributes, looked up once per build.
+  // A layout uses a few dozen tags at most: a short list searched in place
+  // beats hashing each tag (a deque, so entries stay put as it grows).
   struct TagInfo {
+    std::string tag;
     CreateClass create = nullptr;
     CDuiString defaults;
   };
+  static bool SameTag(const std::string& a, const char* b) {
+    std::size_t i = 0;
+    for (; i < a.size(); ++i)
+      if (a[i] != b[i]) return false;
+    return b[i] == 0;
+  }
   const TagInfo& InfoFor(const char* tag) {
     // Siblings mostly share their tag: the last one answers first.
-    if (last && std::strcmp(lastTag, tag) == 0) return *last;
-    auto it = tags.find(std::string_view(tag));
-    if (it != tags.end()) {
-      lastTag = it->first.c_str();
-      return *(last = &it->second);
-    }
+    if (last && SameTag(last->tag, tag)) return *last;
+    for (const TagInfo& known : tags)
+      if (SameTag(known.tag, tag)) return *(last = &known);
     TagInfo info;
+    info.tag = tag;
     info.create = CControlFactory::GetInstance()->FindCreator(tag);
     info.defaults = manager ? manager->GetDefaultAttributeList(W(tag))
                             : CPaintManagerUI::LookupDefaultAttributeList(nullptr, W(tag));
-    auto added = tags.emplace(tag, std::move(info)).first;
-    lastTag = added->first.c_str();
-    return *(last = &added->second);
+    tags.push_back(std::move(info));
+    return *(last = &tags.back());
   }
-  std::unordered_map<std::string, TagInfo, dui::StringViewHash, std::equal_to<>> tags;
+  std::deque<TagInfo> tags;
   const TagInfo* last = nullptr;
   int tagsGeneration = 0;
-  const char* lastTag = nullptr;
 
   CControlUI* CreateControl(const pugi::xml_node& node, const TagInfo& info) {
     CControlUI* control = info.create ? info.create() : nullptr;

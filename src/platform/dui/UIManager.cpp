@@ -499,19 +499,27 @@ void CPaintManagerUI::RegisterControl(CControlUI* pControl) {
     UnregisterName(pControl);
   }
   if (pControl->m_sName.IsEmpty()) return;
-  auto it = m_mNameHash.find(std::wstring_view(pControl->m_sName.str()));
-  if (it == m_mNameHash.end()) it = m_mNameHash.emplace(pControl->m_sName.str(), std::vector<CControlUI*>()).first;
-  auto& list = it->second;
-  if (std::find(list.begin(), list.end(), pControl) == list.end()) list.push_back(pControl);
+  NameEntry& entry = m_mNameHash.try_emplace(pControl->m_sName.str()).first->second;
+  if (!entry.first) entry.first = pControl;
+  else if (entry.first != pControl && std::find(entry.more.begin(), entry.more.end(), pControl) == entry.more.end())
+    entry.more.push_back(pControl);
 }
 
 void CPaintManagerUI::UnregisterName(CControlUI* pControl) {
   if (pControl->m_sName.IsEmpty()) return;
   auto it = m_mNameHash.find(std::wstring_view(pControl->m_sName.str()));
   if (it == m_mNameHash.end()) return;
-  auto& list = it->second;
-  list.erase(std::remove(list.begin(), list.end(), pControl), list.end());
-  if (list.empty()) m_mNameHash.erase(it);
+  NameEntry& entry = it->second;
+  if (entry.first == pControl) {
+    if (entry.more.empty()) {
+      m_mNameHash.erase(it);
+      return;
+    }
+    entry.first = entry.more.front();
+    entry.more.erase(entry.more.begin());
+  } else {
+    entry.more.erase(std::remove(entry.more.begin(), entry.more.end(), pControl), entry.more.end());
+  }
 }
 
 void CPaintManagerUI::ReapObjects(CControlUI* pControl) {
@@ -598,8 +606,8 @@ CControlUI* CPaintManagerUI::FindControl(POINT pt) const {
 
 CControlUI* CPaintManagerUI::FindControl(LPCTSTR pstrName) const {
   auto it = m_mNameHash.find(std::wstring_view(pstrName ? pstrName : L""));
-  if (it == m_mNameHash.end() || it->second.empty()) return nullptr;
-  return it->second.front();
+  if (it == m_mNameHash.end()) return nullptr;
+  return it->second.first;
 }
 
 CControlUI* CPaintManagerUI::FindSubControlByPoint(CControlUI* pParent, POINT pt) const {

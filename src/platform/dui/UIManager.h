@@ -403,7 +403,13 @@ class CPaintManagerUI {
     using is_transparent = void;
     bool operator()(std::wstring_view a, std::wstring_view b) const noexcept;
   };
-  std::unordered_map<std::wstring, std::vector<CControlUI*>, NoCaseHash, NoCaseEq> m_mNameHash;
+  // The controls of one name in registration order; nearly every name has
+  // one control, which is kept without a list of its own.
+  struct NameEntry {
+    CControlUI* first = nullptr;
+    std::vector<CControlUI*> more;
+  };
+  std::unordered_map<std::wstring, NameEntry, NoCaseHash, NoCaseEq> m_mNameHash;
   // A control a dispatch watches: cleared when the control goes away.
   CControlUI** m_ppWatch = nullptr;
   bool m_bDestroying = false;

@@ -302,6 +302,31 @@ TEST_F(SkinTest, ARebuiltFileFollowsItsChangesOnDisk) {
   EXPECT_EQ(root->GetFixedHeight(), 7);
 }
 
+// Names are looked up without regard to case; of two controls with one
+// name the first registered answers, and the other once the first goes.
+TEST_F(SkinTest, NameLookupFollowsRemovalsAndRenames) {
+  CControlUI* root = Attach(
+      "<Window><VerticalLayout><Label name='Twin' text='1'/><Label name='twin' text='2'/>"
+      "<Label name='solo' text='3'/></VerticalLayout></Window>");
+  ASSERT_NE(root, nullptr);
+  auto textOf = [&](const wchar_t* name) {
+    CControlUI* c = pm_.FindControl(name);
+    return c ? c->GetTextRaw().ToUtf8() : std::string("<none>");
+  };
+  auto* box = static_cast<CContainerUI*>(root);
+  EXPECT_EQ(textOf(L"TWIN"), "1");
+  box->GetItemAt(1)->SetName(L"other");  // the second twin leaves the name
+  EXPECT_EQ(textOf(L"twin"), "1");
+  EXPECT_EQ(textOf(L"other"), "2");
+  box->GetItemAt(2)->SetName(L"Twin");  // joins behind the first
+  ASSERT_TRUE(box->RemoveAt(0));
+  EXPECT_EQ(textOf(L"twin"), "3");
+  box->GetItemAt(1)->SetName(L"");
+  EXPECT_EQ(textOf(L"twin"), "<none>");
+  EXPECT_EQ(textOf(L"solo"), "<none>");
+  EXPECT_EQ(textOf(L"other"), "2");
+}
+
 TEST_F(SkinTest, SubControlLookupStaysInsideItsPage) {
   const char* page = "<VerticalLayout name='%s'><Label name='text_test'/><Option name='opt'/></VerticalLayout>";
   char a[200], b[200];
