@@ -2,6 +2,7 @@
 
 #include "platform/base/DebugLog.h"
 #include "platform/dui/UIKeys.h"
+#include "platform/dui/popup/UIToolTip.h"
 
 DUI_BEGIN_MESSAGE_MAP(WindowImplBase, CNotifyPump)
 DUI_ON_MSGTYPE(DUI_MSGTYPE_CLICK, OnClick)
@@ -92,7 +93,9 @@ LRESULT WindowImplBase::OnMouseWheel(UINT, WPARAM, LPARAM, BOOL& bHandled) {
   return 0;
 }
 
-LRESULT WindowImplBase::OnMouseHover(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+LRESULT WindowImplBase::OnMouseHover(UINT, WPARAM, LPARAM lParam, BOOL& bHandled) {
+  // The pointer rests: the control under it shows its tool tip.
+  qova::dui::ShowToolTipAt(&m_pm, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
   bHandled = FALSE;
   return 0;
 }

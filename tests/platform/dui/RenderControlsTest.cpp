@@ -6,6 +6,7 @@
 
 #include "platform/dui/UIlib.h"
 #include "platform/dui/popup/UIComboDrop.h"
+#include "platform/dui/popup/UIToolTip.h"
 #include "platform/dui/render/Canvas.h"
 #include "platform/dui/render/RenderEngine.h"
 #include "platform/dui/render/Text.h"
@@ -135,6 +136,21 @@ TEST_F(Painted, ColoursImagesTextBordersAndStates) {
   root_->Paint(&canvas_, lbl);
   EXPECT_TRUE(Near(At(lbl.left + 5, lbl.top + 5), 0xFF224466));
   EXPECT_EQ(At(Mid(opt).x, Mid(opt).y), 0xFF000000u);
+}
+
+TEST_F(Painted, ToolTipOfTheControlUnderThePointer) {
+  Build(R"(<Window size="400,300"><VerticalLayout bkcolor="#FF000000">
+      <Button name="b" height="40" tooltip="Apply the profile"/>
+      <Button name="plain" height="40"/>
+      <Control/></VerticalLayout></Window>)");
+  const RECT b = Find<CControlUI>(L"b")->GetPos();
+  qova::dui::ShowToolTipAt(&pm_, Mid(b));
+  ASSERT_NE(qova::dui::ActiveToolTip(), nullptr);
+  EXPECT_EQ(qova::dui::ActiveToolTip()->Text(), L"Apply the profile");
+  EXPECT_GT(qova::dui::ActiveToolTip()->GetRect().top, Mid(b).y);  // below the pointer
+  // A control without a tip hides it.
+  qova::dui::ShowToolTipAt(&pm_, Mid(Find<CControlUI>(L"plain")->GetPos()));
+  EXPECT_EQ(qova::dui::ActiveToolTip(), nullptr);
 }
 
 TEST_F(Painted, SliderFollowsClickAndDrag) {

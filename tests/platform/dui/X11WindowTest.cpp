@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "platform/dui/UIlib.h"
+#include "platform/dui/popup/UIToolTip.h"
 #include "platform/dui/x11/X11Backend.h"
 #include "platform/dui/x11/X11Window.h"
 #include "platform/msg/MessageQueue.h"
@@ -26,7 +27,7 @@ class TestWnd : public WindowImplBase {
   CDuiString GetSkinFile() override {
     return L"<Window size='300,200' caption='0,0,0,30'><VerticalLayout bkcolor='#FF204080'>"
            L"<Control height='40'/>"
-           L"<Button name='ok' height='40' width='100' bkcolor='#FF00FF00' hotbkcolor='#FFFF0000'/>"
+           L"<Button name='ok' height='40' width='100' bkcolor='#FF00FF00' hotbkcolor='#FFFF0000' tooltip='Save the profile'/>"
            L"<Control/></VerticalLayout></Window>";
   }
   LPCTSTR GetWindowClassName() const override { return L"X11TestWnd"; }
@@ -110,6 +111,9 @@ TEST(X11Window, PaintsTakesClicksAndCloses) {
       XSync(peer, False);
       return Pixel(peer, xid, 50, 60) == 0xFF0000u;  // hot, repainted by invalidation
     }));
+    // Resting there brings up the button's tool tip.
+    ASSERT_TRUE(LoopUntil([&] { return qova::dui::ActiveToolTip() != nullptr; }));
+    EXPECT_EQ(qova::dui::ActiveToolTip()->Text(), L"Save the profile");
     b = XEvent{};
     b.xbutton.type = ButtonPress;
     b.xbutton.button = Button1;
@@ -121,6 +125,7 @@ TEST(X11Window, PaintsTakesClicksAndCloses) {
     b.xbutton.time = 150;
     Send(peer, xid, b);
     ASSERT_TRUE(LoopUntil([&] { return !wnd.clicks.empty(); }));
+    EXPECT_EQ(qova::dui::ActiveToolTip(), nullptr);  // the press hid it
     EXPECT_EQ(wnd.clicks[0], L"ok");
 
     // The window manager's close button.

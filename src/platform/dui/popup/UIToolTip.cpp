@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/dui/UIManager.h"
+#include "platform/dui/WindowBackend.h"
+#include "platform/dui/popup/UIComboDrop.h"
 #include "platform/dui/render/Font.h"
 #include "platform/dui/x11/X11Window.h"
 
@@ -69,5 +72,38 @@ void ToolTipWindow::Hide() {
   native_.reset();
   shown_ = false;
 }
+
+namespace {
+ToolTipWindow& TheTip() {
+  static ToolTipWindow tip;
+  return tip;
+}
+}  // namespace
+
+void ShowToolTipAt(CPaintManagerUI* manager, POINT client) {
+  if (!manager) return;
+  CControlUI* c = manager->FindControl(client);
+  CDuiString title, text;
+  if (c) {
+    text = c->GetToolTip();
+    if (text.IsEmpty()) {
+      title = c->GetUserToolTitle();
+      text = c->GetUserToolText();
+    }
+  }
+  if (title.IsEmpty() && text.IsEmpty()) {
+    HideToolTip();
+    return;
+  }
+  const POINT origin = ClientOrigin(manager);
+  const RECT work = GetWindowBackend() ? GetWindowBackend()->WorkArea() : RECT{0, 0, 1920, 1080};
+  TheTip().Show(title, text, POINT{origin.x + client.x, origin.y + client.y}, c->GetToolTipWidth(), work);
+}
+
+void HideToolTip() {
+  if (TheTip().IsShown()) TheTip().Hide();
+}
+
+const ToolTipWindow* ActiveToolTip() { return TheTip().IsShown() ? &TheTip() : nullptr; }
 
 }  // namespace qova::dui

@@ -9,6 +9,8 @@
 #include "platform/dui/render/Canvas.h"
 #include "platform/dui/render/RenderTypes.h"
 
+class CPaintManagerUI;
+
 namespace qova::dui {
 
 class ToolTipWindow {
@@ -35,5 +37,12 @@ class ToolTipWindow {
   std::unique_ptr<CCanvas> canvas_;
   std::unique_ptr<Native> native_;
 };
+
+// The window's tool tip: after the pointer rests on a control with a tip,
+// the window layer calls ShowToolTipAt (client coordinates); any move,
+// press or leave hides it. One tip is shown at a time.
+void ShowToolTipAt(CPaintManagerUI* manager, POINT client);
+void HideToolTip();
+const ToolTipWindow* ActiveToolTip();
 
 }  // namespace qova::dui

@@ -5,6 +5,7 @@
 
 #include "platform/dui/UIManager.h"
 #include "platform/dui/dialogs/FileDialogWindow.h"
+#include "platform/dui/popup/UIToolTip.h"
 #include "platform/dui/render/Screenshot.h"
 #include "platform/dui/tray/UITrayIcon.h"
 #include "platform/dui/x11/X11Window.h"
@@ -71,7 +72,19 @@ class Surface : public IWindowSurface {
     win_->onEvent = [this](const InputEvent& e) { OnEvent(e); };
   }
 
-  ~Surface() override { Surfaces().erase(hwnd_); }
+  ~Surface() override {
+    KillTimer(hwnd_, kHoverTimer);
+    Surfaces().erase(hwnd_);
+  }
+
+  // The pointer resting this long on the window makes a WM_MOUSEHOVER.
+  static constexpr UINT_PTR kHoverTimer = 0x7FFFFF01;
+  static constexpr UINT kHoverMs = 500;
+  static void HoverElapsed(HWND hwnd, UINT, UINT_PTR id, DWORD) {
+    KillTimer(hwnd, id);
+    auto it = Surfaces().find(hwnd);
+    if (it != Surfaces().end()) PostMessageW(hwnd, WM_MOUSEHOVER, 0, Point(it->second->lastMouse_.x, it->second->lastMouse_.y));
+  }
 
   void Show(int cmd) override {
     switch (cmd) {
@@ -166,9 +179,16 @@ class Surface : public IWindowSurface {
     const WORD keys = Keys(e.modifiers);
     switch (e.type) {
       case InputEvent::MouseMove:
+        if (e.x != lastMouse_.x || e.y != lastMouse_.y) {
+          HideToolTip();
+          lastMouse_ = POINT{e.x, e.y};
+          SetTimer(hwnd_, kHoverTimer, kHoverMs, &Surface::HoverElapsed);
+        }
         PostMessageW(hwnd_, WM_MOUSEMOVE, keys, Point(e.x, e.y));
         break;
       case InputEvent::ButtonDown:
+        KillTimer(hwnd_, kHoverTimer);
+        HideToolTip();
         PostMessageW(hwnd_, e.button == 3 ? WM_RBUTTONDOWN : (e.button == 2 ? WM_MBUTTONDOWN : WM_LBUTTONDOWN),
                      keys | (e.button == 1 ? MK_LBUTTON : 0), Point(e.x, e.y));
         break;
@@ -183,6 +203,8 @@ class Surface : public IWindowSurface {
         PostMessageW(hwnd_, WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<WORD>(static_cast<short>(e.wheel * 120))), Point(e.x, e.y));
         break;
       case InputEvent::MouseLeave:
+        KillTimer(hwnd_, kHoverTimer);
+        HideToolTip();
         PostMessageW(hwnd_, WM_MOUSELEAVE, 0, 0);
         break;
       case InputEvent::KeyDown:
@@ -245,6 +267,7 @@ class Surface : public IWindowSurface {
   bool captured_ = false;
   bool firstPaintDone_ = false;
   int cursor_ = -1;
+  POINT lastMouse_{-1, -1};
 };
 
 // The connection may be closed and opened again (tests): every call asks for it.
