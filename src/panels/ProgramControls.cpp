@@ -8,10 +8,16 @@
 #include "panels/CloudShareListItem.h"
 #include "panels/ComboEditContainerElement.h"
 #include "panels/DeviceKeyButton.h"
+#include "panels/DeviceProfileUI.h"
 #include "panels/HandImgButton.h"
+#include "panels/KeySetControl.h"
+#include "panels/LightControlUI.h"
 #include "panels/MacroControl.h"
+#include "panels/MagicControlUI.h"
 #include "panels/RedioMacroButton.h"
 #include "panels/SelectPanel.h"
+#include "panels/ShootControl.h"
+#include "panels/Voice6533ControlUI.h"
 #include "panels/WndUI.h"
 #include "platform/dui/UIDlgBuilder.h"
 
@@ -36,7 +42,13 @@ constexpr ControlClass kControls[] = {
     {L"CHandImgSelectButtonUI", L"HandImgSelectButton", &CHandImgSelectButtonUI::CreateControl},
     {L"CRedioMacroButtonUI", L"RedioMacroButton", &CRedioMacroButtonUI::CreateControl},
     {L"CAudioRecordUI", L"AudioRecord", &CAudioRecordUI::CreateControl},
+    {L"CLightControlUI", nullptr, &CreateLightControl},
     {L"CMacroControlUI", nullptr, &CMacroControlUI::CreateMacroControl},
+    {L"CKeySetControlUI", nullptr, &CKeySetControlUI::CreateKeySetControl},
+    {L"CDeviceProfileUI", nullptr, &CreateDeviceProfile},
+    {L"CShootControlUI", nullptr, &CShootControlUI::CreateShootControl},
+    {L"CMagicControlUI", nullptr, &CreateMagicControl},
+    {L"CVoice6533ControlUI", nullptr, &CreateVoice6533Control},
 };
 
 }  // namespace
