@@ -30,7 +30,7 @@ constexpr double kWireSeconds = 0.010;  // 10 reports x 1 ms
 void Frame(benchmark::State& state, void (*step)(LightEngine&)) {
   LightEngine e;
   e.SetLedCount(qova::light::kMaxLeds);
-  e.Params().colourful = 1;
+  e.Params().colorful = 1;
   std::uint8_t frame[qova::light::kFrameBytes];
   std::uint32_t sink = 0;
   auto overlay = [&sink](int, std::uint32_t c, std::uint8_t l) { sink += c + l; };
@@ -62,9 +62,16 @@ BENCHMARK_CAPTURE(Frame, WheelWave, [](LightEngine& e) {
 });
 BENCHMARK_CAPTURE(Frame, AreaLights, [](LightEngine& e) {
   static qova::light::AreaLightState st;
-  static std::vector<qova::light::AreaEntry> entries = [] {
-    std::vector<qova::light::AreaEntry> v(qova::light::kMaxLeds);
-    for (std::size_t i = 0; i < v.size(); ++i) v[i] = {static_cast<std::uint8_t>(i % 5), 4, 2, 0, 1, 9, 9, 9, 1};
+  static std::vector<LightListEntry> entries = [] {
+    std::vector<LightListEntry> v(qova::light::kMaxLeds);
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      v[i].mode = static_cast<BYTE>(i % 5);
+      v[i].brightness = 4;
+      v[i].speed = 2;
+      v[i].colorful = 1;
+      v[i].red = v[i].green = v[i].blue = 9;
+      v[i].inUse = 1;
+    }
     return v;
   }();
   e.ApplyAreaLights(entries, st);

@@ -8,13 +8,27 @@
 namespace qova::light {
 namespace {
 
-Rgb ColorOf(const EffectParams& p) { return Rgb{p.red, p.green, p.blue}; }
+Rgb ColorOf(const LightParams& p) { return Rgb{p.red, p.green, p.blue}; }
 Rgb Wheel(int pos) { return kColorWheelTable[static_cast<std::size_t>(pos & 0xFF)]; }
 std::uint8_t Level(std::uint8_t curve, std::uint8_t brightness) {
   return static_cast<std::uint8_t>((curve * brightness) >> 8);
 }
 
 }  // namespace
+
+LightParams StepParams(const LightListStep& step) {
+  LightParams p;
+  p.mode = step.mode;
+  p.brightness = step.brightness;
+  p.speed = step.speed;
+  p.direction = step.direction;
+  p.colorful = step.colorful;
+  p.red = step.red;
+  p.green = step.green;
+  p.blue = step.blue;
+  std::copy(step.zero, step.zero + 3, p.pageBytes);  // bytes 8-10
+  return p;
+}
 
 LightEngine::LightEngine() = default;
 
@@ -59,7 +73,7 @@ void LightEngine::StepBreathingWheel() {
     wheel = static_cast<std::uint8_t>(wheel + 16);
     if (wheel > kWheelTurn) wheel = 0;
   }
-  Rgb c = params_.colourful ? Wheel(wheel) : ColorOf(params_);
+  Rgb c = params_.colorful ? Wheel(wheel) : ColorOf(params_);
   FillAll(c, Level(kBreathingCurve[counter & 0x7F], Brightness(params_.brightness)));
 }
 
@@ -90,7 +104,7 @@ void LightEngine::StepBlink() {
     FillAll(Rgb{0, 0, 0}, 0);
     return;
   }
-  FillAll(params_.colourful ? Wheel(counter) : ColorOf(params_), Brightness(params_.brightness));
+  FillAll(params_.colorful ? Wheel(counter) : ColorOf(params_), Brightness(params_.brightness));
 }
 
 void LightEngine::StepFourColorBlink() {
@@ -150,14 +164,14 @@ void LightEngine::ResetLightState() {
   marquee.fill(0);
 }
 
-void LightEngine::FillBreathing(const EffectParams& p, std::uint8_t phase, LightPlaybackState& st) {
-  Rgb c = p.colourful ? Wheel(st.breath_wheel) : ColorOf(p);
+void LightEngine::FillBreathing(const LightParams& p, std::uint8_t phase, LightPlaybackState& st) {
+  Rgb c = p.colorful ? Wheel(st.breath_wheel) : ColorOf(p);
   FillAll(c, Level(kBreathingCurve[phase & 0x7F], Brightness(p.brightness)));
 }
 
-void LightEngine::FillStaticColor(const EffectParams& p) { FillAll(ColorOf(p), Brightness(p.brightness)); }
+void LightEngine::FillStaticColor(const LightParams& p) { FillAll(ColorOf(p), Brightness(p.brightness)); }
 
-void LightEngine::FillBlink(const EffectParams& p, std::uint8_t phase, LightPlaybackState& st) {
+void LightEngine::FillBlink(const LightParams& p, std::uint8_t phase, LightPlaybackState& st) {
   // The period follows the page's own speed, not the step's.
   if (BlinkToggle(st.blink_last, st.blink_on, EffectSpeed(0, params_.speed) * 200u)) {
     int w = phase + 14;
@@ -167,10 +181,10 @@ void LightEngine::FillBlink(const EffectParams& p, std::uint8_t phase, LightPlay
     FillAll(Rgb{0, 0, 0}, 0);
     return;
   }
-  FillAll(p.colourful ? Wheel(st.blink_wheel) : ColorOf(p), Brightness(p.brightness));
+  FillAll(p.colorful ? Wheel(st.blink_wheel) : ColorOf(p), Brightness(p.brightness));
 }
 
-void LightEngine::FillWheelWave(const EffectParams& p, std::uint8_t phase) {
+void LightEngine::FillWheelWave(const LightParams& p, std::uint8_t phase) {
   int d;
   if (p.direction == 0) {
     d = phase + 1;
@@ -183,7 +197,7 @@ void LightEngine::FillWheelWave(const EffectParams& p, std::uint8_t phase) {
   CriticalSectionLock lock(led_lock_);
   for (int i = 0; i < led_count_; ++i) {
     LedColor& led = leds_[static_cast<std::size_t>(i)];
-    if (p.colourful) {
+    if (p.colorful) {
       Rgb c = Wheel(d);
       led = LedColor{c.r, c.g, c.b, b};
       d = (d + 12) % kWheelTurn;
@@ -194,11 +208,11 @@ void LightEngine::FillWheelWave(const EffectParams& p, std::uint8_t phase) {
   }
 }
 
-void LightEngine::FillWheelColor(const EffectParams& p, std::uint8_t phase) {
+void LightEngine::FillWheelColor(const LightParams& p, std::uint8_t phase) {
   FillAll(Wheel(phase), Brightness(p.brightness));
 }
 
-void LightEngine::PlayLightList(std::vector<EffectStep>& steps, int& step_index, CriticalSection& list_lock,
+void LightEngine::PlayLightList(std::vector<LightListStep>& steps, int& step_index, CriticalSection& list_lock,
                                 LightPlaybackState& st) {
   {
     CriticalSectionLock lock(list_lock);
@@ -208,8 +222,8 @@ void LightEngine::PlayLightList(std::vector<EffectStep>& steps, int& step_index,
       StepLightsOff();
       return;
     }
-    st.params = steps[static_cast<std::size_t>(step_index)].params;
-    st.duration = steps[static_cast<std::size_t>(step_index)].time_ms;
+    st.params = StepParams(steps[static_cast<std::size_t>(step_index)]);
+    st.duration = steps[static_cast<std::size_t>(step_index)].time;
   }
   std::uint32_t now = GetTickCount();
   if (!st.started) {
@@ -217,7 +231,7 @@ void LightEngine::PlayLightList(std::vector<EffectStep>& steps, int& step_index,
     st.step_start = now;
   }
   st.pass_counter = static_cast<std::uint8_t>(st.pass_counter + 1);
-  const EffectParams& p = st.params;
+  const LightParams& p = st.params;
   const int t = EffectSpeed(0, p.speed);
   auto advance = [&](int wrap) {
     st.phase = static_cast<std::uint8_t>(st.phase + 1);
@@ -269,7 +283,7 @@ void LightEngine::PlayLightList(std::vector<EffectStep>& steps, int& step_index,
   }
 }
 
-void LightEngine::ApplyAreaWheel(const std::vector<AreaEntry>& entries, AreaLightState& st, bool reset) {
+void LightEngine::ApplyAreaWheel(const std::vector<LightListEntry>& entries, AreaLightState& st, bool reset) {
   CriticalSectionLock lock(led_lock_);
   if (reset) {
     for (auto& led : st.leds) led.breath_phase = led.breath_wheel = 0;
@@ -277,8 +291,8 @@ void LightEngine::ApplyAreaWheel(const std::vector<AreaEntry>& entries, AreaLigh
   }
   const int n = std::min<int>(led_count_, static_cast<int>(entries.size()));
   for (int i = 0; i < n; ++i) {
-    const AreaEntry& e = entries[static_cast<std::size_t>(i)];
-    if (!e.in_use || e.mode != 0) continue;
+    const LightListEntry& e = entries[static_cast<std::size_t>(i)];
+    if (!e.inUse || e.mode != 0) continue;
     AreaLightState::Led& s = st.leds[static_cast<std::size_t>(i)];
     const std::uint8_t wheel_before = s.breath_wheel;
     s.breath_phase = static_cast<std::uint8_t>(s.breath_phase + e.speed + 4);
@@ -287,22 +301,22 @@ void LightEngine::ApplyAreaWheel(const std::vector<AreaEntry>& entries, AreaLigh
       int w = s.breath_wheel + 1;
       s.breath_wheel = static_cast<std::uint8_t>(w > kWheelTurn ? 191 : w);
     }
-    Rgb c = e.colourful ? Wheel(wheel_before) : Rgb{e.red, e.green, e.blue};
+    Rgb c = e.colorful ? Wheel(wheel_before) : Rgb{e.red, e.green, e.blue};
     leds_[static_cast<std::size_t>(i)] =
         LedColor{c.r, c.g, c.b, Level(kBreathingCurve[s.breath_phase], Brightness(e.brightness))};
   }
 }
 
-void LightEngine::ApplyAreaStatic(const std::vector<AreaEntry>& entries) {
+void LightEngine::ApplyAreaStatic(const std::vector<LightListEntry>& entries) {
   CriticalSectionLock lock(led_lock_);
   const int n = std::min<int>(led_count_, static_cast<int>(entries.size()));
   for (int i = 0; i < n; ++i) {
-    const AreaEntry& e = entries[static_cast<std::size_t>(i)];
+    const LightListEntry& e = entries[static_cast<std::size_t>(i)];
     if (e.mode == 1) leds_[static_cast<std::size_t>(i)] = LedColor{e.red, e.green, e.blue, Brightness(e.brightness)};
   }
 }
 
-void LightEngine::ApplyAreaBlink(const std::vector<AreaEntry>& entries, AreaLightState& st, bool reset) {
+void LightEngine::ApplyAreaBlink(const std::vector<LightListEntry>& entries, AreaLightState& st, bool reset) {
   CriticalSectionLock lock(led_lock_);
   const int n = std::min<int>(kMaxLeds, static_cast<int>(entries.size()));
   if (reset) {
@@ -316,7 +330,7 @@ void LightEngine::ApplyAreaBlink(const std::vector<AreaEntry>& entries, AreaLigh
     return;
   }
   for (int i = 0; i < n; ++i) {
-    const AreaEntry& e = entries[static_cast<std::size_t>(i)];
+    const LightListEntry& e = entries[static_cast<std::size_t>(i)];
     AreaLightState::Led& s = st.leds[static_cast<std::size_t>(i)];
     if (BlinkToggle(s.blink_last, s.blink_on, s.blink_period)) {
       int w = s.blink_wheel + 14;
@@ -327,12 +341,12 @@ void LightEngine::ApplyAreaBlink(const std::vector<AreaEntry>& entries, AreaLigh
       leds_[static_cast<std::size_t>(i)] = LedColor{};
       continue;
     }
-    Rgb c = e.colourful ? Wheel(s.blink_wheel) : Rgb{e.red, e.green, e.blue};
+    Rgb c = e.colorful ? Wheel(s.blink_wheel) : Rgb{e.red, e.green, e.blue};
     leds_[static_cast<std::size_t>(i)] = LedColor{c.r, c.g, c.b, Brightness(e.brightness)};
   }
 }
 
-void LightEngine::ApplyAreaCycle(const std::vector<AreaEntry>& entries, AreaLightState& st, bool reset) {
+void LightEngine::ApplyAreaCycle(const std::vector<LightListEntry>& entries, AreaLightState& st, bool reset) {
   CriticalSectionLock lock(led_lock_);
   const int n = std::min<int>(kMaxLeds, static_cast<int>(entries.size()));
   if (reset) {
@@ -345,8 +359,8 @@ void LightEngine::ApplyAreaCycle(const std::vector<AreaEntry>& entries, AreaLigh
     return;
   }
   for (int i = 0; i < std::min(n, led_count_); ++i) {
-    const AreaEntry& e = entries[static_cast<std::size_t>(i)];
-    if (!e.in_use || e.mode != 3) continue;
+    const LightListEntry& e = entries[static_cast<std::size_t>(i)];
+    if (!e.inUse || e.mode != 3) continue;
     AreaLightState::Led& s = st.leds[static_cast<std::size_t>(i)];
     s.cycle_count = static_cast<std::uint8_t>(s.cycle_count + 1);
     if (s.cycle_count >= s.cycle_threshold) {
@@ -359,14 +373,14 @@ void LightEngine::ApplyAreaCycle(const std::vector<AreaEntry>& entries, AreaLigh
   }
 }
 
-void LightEngine::ApplyAreaOff(const std::vector<AreaEntry>& entries) {
+void LightEngine::ApplyAreaOff(const std::vector<LightListEntry>& entries) {
   CriticalSectionLock lock(led_lock_);
   const int n = std::min<int>(led_count_, static_cast<int>(entries.size()));
   for (int i = 0; i < n; ++i)
     if (entries[static_cast<std::size_t>(i)].mode == 4) leds_[static_cast<std::size_t>(i)] = LedColor{};
 }
 
-void LightEngine::ApplyAreaLights(const std::vector<AreaEntry>& entries, AreaLightState& st) {
+void LightEngine::ApplyAreaLights(const std::vector<LightListEntry>& entries, AreaLightState& st) {
   CriticalSectionLock lock(led_lock_);
   ApplyAreaWheel(entries, st, false);
   ApplyAreaStatic(entries);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/LightTables.h"
+#include "core/ProfileRecords.h"
 #include "platform/base/CriticalSection.h"
 
 namespace qova::light {
@@ -21,28 +22,13 @@ struct LedColor {
 };
 static_assert(sizeof(LedColor) == 4);
 
-// The effect parameters of a page: the first bytes of its light record.
-struct EffectParams {
-  std::uint8_t mode = 0;
-  std::uint8_t brightness = 4;  // 0-4
-  std::uint8_t speed = 2;       // 0-4
-  std::uint8_t direction = 0;   // 0 runs the index downward
-  std::uint8_t colourful = 0;
-  std::uint8_t red = 255, green = 255, blue = 255;
-};
+// The engine works on the profile's own records: a page's LightParams
+// (mode, brightness 0-4, speed 0-4, direction, colourful flag, colour), the
+// light list's LightListEntry (one area light per LED) and the custom
+// effect's LightListStep.
 
-// One per-LED area light (a profile's light list entry).
-struct AreaEntry {
-  std::uint8_t mode = 0, brightness = 0, speed = 0, direction = 0, colourful = 0;
-  std::uint8_t red = 0, green = 0, blue = 0;
-  std::uint8_t in_use = 0;
-};
-
-// One step of a custom light effect.
-struct EffectStep {
-  EffectParams params;
-  std::int32_t time_ms = 0;
-};
+// A step's bytes 0-10 as the light record the generators read.
+LightParams StepParams(const LightListStep& step);
 
 // Running state of the area lights, per LED; one set per device kind.
 struct AreaLightState {
@@ -57,7 +43,7 @@ struct AreaLightState {
 
 // Running state of custom-effect playback; one per device kind.
 struct LightPlaybackState {
-  EffectParams params;
+  LightParams params;
   std::uint8_t pass_counter = 0;
   std::uint8_t phase = 0;
   bool started = false;
@@ -83,8 +69,8 @@ class LightEngine {
   // A consistent copy of the colours (frame timer, tests).
   void Snapshot(std::array<LedColor, kMaxLeds>& out, int* count) const;
 
-  EffectParams& Params() { return params_; }
-  const EffectParams& Params() const { return params_; }
+  LightParams& Params() { return params_; }
+  const LightParams& Params() const { return params_; }
 
   // Base effect steps: every LED gets the same colour and level.
   void StepBreathingWheel();
@@ -103,24 +89,24 @@ class LightEngine {
   void ResetLightState();
 
   // Custom-step generators (P = the step's parameters).
-  void FillBreathing(const EffectParams& p, std::uint8_t phase, LightPlaybackState& st);
-  void FillStaticColor(const EffectParams& p);
-  void FillBlink(const EffectParams& p, std::uint8_t phase, LightPlaybackState& st);
-  void FillWheelWave(const EffectParams& p, std::uint8_t phase);
-  void FillWheelColor(const EffectParams& p, std::uint8_t phase);
+  void FillBreathing(const LightParams& p, std::uint8_t phase, LightPlaybackState& st);
+  void FillStaticColor(const LightParams& p);
+  void FillBlink(const LightParams& p, std::uint8_t phase, LightPlaybackState& st);
+  void FillWheelWave(const LightParams& p, std::uint8_t phase);
+  void FillWheelColor(const LightParams& p, std::uint8_t phase);
 
   // One pass of custom effect playback over `steps`, guarded by `list_lock`.
-  void PlayLightList(std::vector<EffectStep>& steps, int& step_index, CriticalSection& list_lock,
+  void PlayLightList(std::vector<LightListStep>& steps, int& step_index, CriticalSection& list_lock,
                      LightPlaybackState& st);
 
   // Area lights over `entries` (entry i for LED i).
-  void ApplyAreaWheel(const std::vector<AreaEntry>& entries, AreaLightState& st, bool reset);
-  void ApplyAreaStatic(const std::vector<AreaEntry>& entries);
-  void ApplyAreaBlink(const std::vector<AreaEntry>& entries, AreaLightState& st, bool reset);
-  void ApplyAreaCycle(const std::vector<AreaEntry>& entries, AreaLightState& st, bool reset);
-  void ApplyAreaOff(const std::vector<AreaEntry>& entries);
+  void ApplyAreaWheel(const std::vector<LightListEntry>& entries, AreaLightState& st, bool reset);
+  void ApplyAreaStatic(const std::vector<LightListEntry>& entries);
+  void ApplyAreaBlink(const std::vector<LightListEntry>& entries, AreaLightState& st, bool reset);
+  void ApplyAreaCycle(const std::vector<LightListEntry>& entries, AreaLightState& st, bool reset);
+  void ApplyAreaOff(const std::vector<LightListEntry>& entries);
   // The area pass of the frame timer: modes 0, 1, 3, 2, 4, under the LED lock.
-  void ApplyAreaLights(const std::vector<AreaEntry>& entries, AreaLightState& st);
+  void ApplyAreaLights(const std::vector<LightListEntry>& entries, AreaLightState& st);
 
   // Packs the frame (3 bytes per LED, LED 170 excepted) into `frame` and
   // calls `overlay` (index, packed overlay colour, level) for each LED.
@@ -143,7 +129,7 @@ class LightEngine {
   void FillAll(Rgb c, std::uint8_t level);
   bool BlinkToggle(std::uint32_t& last, std::uint8_t& on, std::uint32_t period_ms);
 
-  EffectParams params_;
+  LightParams params_;
   int led_count_ = 0;
   std::array<LedColor, kMaxLeds> leds_{};
   mutable CriticalSection led_lock_;

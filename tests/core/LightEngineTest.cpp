@@ -5,6 +5,34 @@
 
 using namespace qova::light;
 
+namespace {
+LightListEntry Area(BYTE mode, BYTE brightness, BYTE speed, BYTE colorful, BYTE r, BYTE g, BYTE b) {
+  LightListEntry e;
+  e.mode = mode;
+  e.brightness = brightness;
+  e.speed = speed;
+  e.colorful = colorful;
+  e.red = r;
+  e.green = g;
+  e.blue = b;
+  e.inUse = 1;
+  return e;
+}
+LightListStep Step(const LightParams& p, std::int32_t time) {
+  LightListStep s;
+  s.mode = p.mode;
+  s.brightness = p.brightness;
+  s.speed = p.speed;
+  s.direction = p.direction;
+  s.colorful = p.colorful;
+  s.red = p.red;
+  s.green = p.green;
+  s.blue = p.blue;
+  s.time = time;
+  return s;
+}
+}  // namespace
+
 TEST(LightTables, ShapesOfTheTables) {
   EXPECT_EQ(kColorWheelTable[0], (Rgb{255, 1, 0}));
   EXPECT_EQ(kColorWheelTable[31], (Rgb{255, 255, 0}));
@@ -44,7 +72,7 @@ class Engine : public ::testing::Test {
  protected:
   void SetUp() override {
     e.SetLedCount(4);
-    e.Params() = EffectParams{0, 4, 4, 1, 0, 10, 20, 30};
+    e.Params() = LightParams{0, 4, 4, 1, 0, 10, 20, 30};
   }
   qova::ScopedManualClock clock{0};
   LightEngine e;
@@ -60,7 +88,7 @@ TEST_F(Engine, BreathingWithAFixedColourKeepsTheColour) {
 }
 
 TEST_F(Engine, ColourfulBreathingMovesSixteenPositionsPerBreath) {
-  e.Params().colourful = 1;
+  e.Params().colorful = 1;
   std::vector<int> wheels;
   for (int i = 0; i < 128 * 14; ++i) {
     e.StepBreathingWheel();
@@ -176,11 +204,8 @@ TEST_F(Engine, MarqueeRotatesBothWays) {
 TEST_F(Engine, LightListPlaysStepsByTheirTimes) {
   qova::CriticalSection lock;
   LightPlaybackState st;
-  std::vector<EffectStep> steps(2);
-  steps[0].params = EffectParams{1, 4, 4, 0, 0, 255, 0, 0};
-  steps[0].time_ms = 100;
-  steps[1].params = EffectParams{1, 4, 4, 0, 0, 0, 0, 255};
-  steps[1].time_ms = 0;
+  std::vector<LightListStep> steps = {Step(LightParams{1, 4, 4, 0, 0, 255, 0, 0}, 100),
+                                      Step(LightParams{1, 4, 4, 0, 0, 0, 0, 255}, 0)};
   int index = 0;
   for (int i = 0; i < 7; ++i) e.PlayLightList(steps, index, lock, st);  // 7 passes reach speed 4's threshold
   EXPECT_EQ(e.GetLedColor(0).red, 255);
@@ -199,7 +224,7 @@ TEST_F(Engine, LightListPlaysStepsByTheirTimes) {
 }
 
 TEST_F(Engine, WheelWaveWithoutColourUsesTheCurveFromThePhase) {
-  EffectParams p{4, 4, 0, 0, 0, 100, 100, 100};
+  LightParams p{4, 4, 0, 0, 0, 100, 100, 100};
   e.FillWheelWave(p, 185);
   EXPECT_EQ(e.GetLedColor(0).level, kBreathingCurve96[6] * 255 >> 8);
   EXPECT_EQ(e.GetLedColor(1).level, kBreathingCurve96[18] * 255 >> 8);
@@ -208,11 +233,12 @@ TEST_F(Engine, WheelWaveWithoutColourUsesTheCurveFromThePhase) {
 
 TEST_F(Engine, AreaModesOnASmallLedSet) {
   AreaLightState st;
-  std::vector<AreaEntry> entries(4);
-  entries[0] = AreaEntry{0, 4, 0, 0, 0, 1, 2, 3, 1};      // breathing
-  entries[1] = AreaEntry{1, 2, 0, 0, 0, 50, 60, 70, 1};   // static
-  entries[2] = AreaEntry{2, 4, 4, 0, 1, 0, 0, 0, 1};      // blink, colourful
-  entries[3] = AreaEntry{4, 4, 0, 0, 0, 9, 9, 9, 1};      // off
+  std::vector<LightListEntry> entries = {
+      Area(0, 4, 0, 0, 1, 2, 3),     // breathing
+      Area(1, 2, 0, 0, 50, 60, 70),  // static
+      Area(2, 4, 4, 1, 0, 0, 0),     // blink, colorful
+      Area(4, 4, 0, 0, 9, 9, 9),     // off
+  };
   for (int i = 0; i < 4; ++i) e.SetLedColor(i, LedColor{7, 7, 7, 7});
   e.ApplyAreaWheel(entries, st, true);
   e.ApplyAreaBlink(entries, st, true);
@@ -241,7 +267,7 @@ TEST_F(Engine, AreaModesOnASmallLedSet) {
 
 TEST_F(Engine, UnusedAreaEntryKeepsTheEffectColour) {
   AreaLightState st;
-  std::vector<AreaEntry> entries(1);  // not in use: mode 0, skipped
+  std::vector<LightListEntry> entries(1);  // not in use: mode 0, skipped
   e.SetLedColor(0, LedColor{1, 2, 3, 4});
   e.ApplyAreaLights(entries, st);
   EXPECT_EQ(e.GetLedColor(0), (LedColor{1, 2, 3, 4}));
