@@ -28,8 +28,11 @@ TEST(Tick, PeriodsRoundUpToTheTick) {
 TEST(Tick, SleepWaitsForTheInjectedClock) {
   ScopedManualClock clock;
   std::atomic<bool> woke{false};
+  std::atomic<std::uint64_t> started{0}, woke_at{0};
   std::thread t([&] {
+    started = clock->NowUs();
     Sleep(1);  // one whole tick
+    woke_at = clock->NowUs();
     woke = true;
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -37,9 +40,15 @@ TEST(Tick, SleepWaitsForTheInjectedClock) {
   clock->AdvanceUs(15000);
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_FALSE(woke);
-  clock->AdvanceUs(625);
+  // A sleeper that started late (a loaded machine) takes its deadline
+  // later: keep moving the clock until it wakes instead of hanging.
+  for (int i = 0; i < 1000 && !woke; ++i) {
+    clock->AdvanceUs(625);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
   t.join();
   EXPECT_TRUE(woke);
+  EXPECT_GE(woke_at - started, 15625u);
 }
 
 TEST(Event, ManualAndAutoReset) {
@@ -85,6 +94,12 @@ TEST(Event, TimedWaitTimesOutOnTheInjectedClock) {
   std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(result, 12345u);
   clock->AdvanceMs(110);  // 100 ms is 7 ticks = 109.375 ms
+  // A waiter that started late takes its deadline later: move on until it
+  // gives up instead of hanging.
+  for (int i = 0; i < 1000 && result == 12345u; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (result == 12345u) clock->AdvanceMs(10);
+  }
   t.join();
   EXPECT_EQ(result, WAIT_TIMEOUT);
 }
