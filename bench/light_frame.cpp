@@ -30,7 +30,12 @@ constexpr double kWireSeconds = 0.010;  // 10 reports x 1 ms
 void Frame(benchmark::State& state, void (*step)(LightEngine&)) {
   LightEngine e;
   e.SetLedCount(qova::light::kMaxLeds);
-  e.Params().colorful = 1;
+  LightParams p;
+  p.brightness = 4;
+  p.speed = 2;
+  p.colorful = 1;
+  p.red = p.green = p.blue = 255;
+  e.SetParams(p);
   std::uint8_t frame[qova::light::kFrameBytes];
   std::uint32_t sink = 0;
   auto overlay = [&sink](int, std::uint32_t c, std::uint8_t l) { sink += c + l; };
@@ -58,7 +63,7 @@ BENCHMARK_CAPTURE(Frame, Blink, [](LightEngine& e) { e.StepBlink(); });
 BENCHMARK_CAPTURE(Frame, FourColorBlink, [](LightEngine& e) { e.StepFourColorBlink(); });
 BENCHMARK_CAPTURE(Frame, WheelWave, [](LightEngine& e) {
   static std::uint8_t phase = 0;
-  e.FillWheelWave(e.Params(), phase = static_cast<std::uint8_t>((phase + 1) % 192));
+  e.FillWheelWave(e.GetParams(), phase = static_cast<std::uint8_t>((phase + 1) % 192));
 });
 BENCHMARK_CAPTURE(Frame, AreaLights, [](LightEngine& e) {
   static qova::light::AreaLightState st;

@@ -48,6 +48,21 @@ LedColor LightEngine::GetLedColor(int index) const {
   return LedColor{};
 }
 
+void LightEngine::SetParams(const LightParams& params) {
+  CriticalSectionLock lock(led_lock_);
+  params_ = params;
+}
+
+LightParams LightEngine::GetParams() const {
+  CriticalSectionLock lock(led_lock_);
+  return params_;
+}
+
+void LightEngine::ClearLeds() {
+  CriticalSectionLock lock(led_lock_);
+  leds_.fill(LedColor{});
+}
+
 void LightEngine::Snapshot(std::array<LedColor, kMaxLeds>& out, int* count) const {
   CriticalSectionLock lock(led_lock_);
   out = leds_;
@@ -68,35 +83,42 @@ bool LightEngine::BlinkToggle(std::uint32_t& last, std::uint8_t& on, std::uint32
 }
 
 void LightEngine::StepBreathingWheel() {
-  counter = StepWrapped(params_.direction, 128, counter, 1);
+  const LightParams p = GetParams();
+  counter = StepWrapped(p.direction, 128, counter, 1);
   if (counter == 0) {
     wheel = static_cast<std::uint8_t>(wheel + 16);
     if (wheel > kWheelTurn) wheel = 0;
   }
-  Rgb c = params_.colorful ? Wheel(wheel) : ColorOf(params_);
-  FillAll(c, Level(kBreathingCurve[counter & 0x7F], Brightness(params_.brightness)));
+  Rgb c = p.colorful ? Wheel(wheel) : ColorOf(p);
+  FillAll(c, Level(kBreathingCurve[counter & 0x7F], Brightness(p.brightness)));
 }
 
 void LightEngine::StepFourColorCycle() {
-  counter = StepWrapped(params_.direction, 128, counter, 1);
+  const LightParams p = GetParams();
+  counter = StepWrapped(p.direction, 128, counter, 1);
   // The wheel position may come from another mode; only 0-3 name a colour.
   if (wheel >= 4) wheel = 0;
   if (counter == 0) {
     wheel = static_cast<std::uint8_t>(wheel + 1);
     if (wheel >= 4) wheel = 0;
   }
-  FillAll(kFourColorTable[wheel], Level(kBreathingCurve[counter & 0x7F], Brightness(params_.brightness)));
+  FillAll(kFourColorTable[wheel], Level(kBreathingCurve[counter & 0x7F], Brightness(p.brightness)));
 }
 
-void LightEngine::StepStaticColor() { FillAll(ColorOf(params_), Brightness(params_.brightness)); }
+void LightEngine::StepStaticColor() {
+  const LightParams p = GetParams();
+  FillAll(ColorOf(p), Brightness(p.brightness));
+}
 
 void LightEngine::StepWheelCycle() {
-  counter = StepWrapped(params_.direction, kWheelTurn, counter, 1);
-  FillAll(Wheel(counter), Brightness(params_.brightness));
+  const LightParams p = GetParams();
+  counter = StepWrapped(p.direction, kWheelTurn, counter, 1);
+  FillAll(Wheel(counter), Brightness(p.brightness));
 }
 
 void LightEngine::StepBlink() {
-  if (BlinkToggle(blink_last, blink_on, EffectSpeed(0, params_.speed) * 200u)) {
+  const LightParams p = GetParams();
+  if (BlinkToggle(blink_last, blink_on, EffectSpeed(0, p.speed) * 200u)) {
     counter = static_cast<std::uint8_t>(counter + 16);
     if (counter >= kWheelTurn) counter = 0;
   }
@@ -104,12 +126,13 @@ void LightEngine::StepBlink() {
     FillAll(Rgb{0, 0, 0}, 0);
     return;
   }
-  FillAll(params_.colorful ? Wheel(counter) : ColorOf(params_), Brightness(params_.brightness));
+  FillAll(p.colorful ? Wheel(counter) : ColorOf(p), Brightness(p.brightness));
 }
 
 void LightEngine::StepFourColorBlink() {
+  const LightParams p = GetParams();
   if (counter > 3) counter = 0;
-  if (BlinkToggle(blink_last, blink_on, EffectSpeed(0, params_.speed) * 200u)) {
+  if (BlinkToggle(blink_last, blink_on, EffectSpeed(0, p.speed) * 200u)) {
     counter = static_cast<std::uint8_t>(counter + 1);
     if (counter > 3) counter = 0;
   }
@@ -117,13 +140,14 @@ void LightEngine::StepFourColorBlink() {
     FillAll(Rgb{0, 0, 0}, 0);
     return;
   }
-  FillAll(kFourColorTable[counter], Brightness(params_.brightness));
+  FillAll(kFourColorTable[counter], Brightness(p.brightness));
 }
 
 void LightEngine::StepLightsOff() { FillAll(Rgb{0, 0, 0}, 0); }
 
 void LightEngine::DecayLedFade(int index, int rule) {
   if (index < 0 || index >= kMaxLeds) return;
+  CriticalSectionLock lock(led_lock_);
   int f = fade[static_cast<std::size_t>(index)];
   if (f == 0) return;
   int d;
@@ -144,6 +168,7 @@ void LightEngine::DecayLedFade(int index, int rule) {
 }
 
 void LightEngine::FlashMarkedLeds() {
+  CriticalSectionLock lock(led_lock_);
   for (int k = 0; k < 9; ++k)
     if (marquee[static_cast<std::size_t>(k)] != 0) fade[static_cast<std::size_t>(k)] = 255;
 }
@@ -151,6 +176,7 @@ void LightEngine::FlashMarkedLeds() {
 void LightEngine::RotateMarqueeSpan(int count, int direction) {
   count = std::min(count, kMarqueeBytes);
   if (count < 2) return;
+  CriticalSectionLock lock(led_lock_);
   auto first = marquee.begin();
   if (direction != 0) {
     std::rotate(first, first + (count - 1), first + count);  // each up one, last to 0
@@ -160,6 +186,7 @@ void LightEngine::RotateMarqueeSpan(int count, int direction) {
 }
 
 void LightEngine::ResetLightState() {
+  CriticalSectionLock lock(led_lock_);
   fade.fill(0);
   marquee.fill(0);
 }
@@ -173,7 +200,7 @@ void LightEngine::FillStaticColor(const LightParams& p) { FillAll(ColorOf(p), Br
 
 void LightEngine::FillBlink(const LightParams& p, std::uint8_t phase, LightPlaybackState& st) {
   // The period follows the page's own speed, not the step's.
-  if (BlinkToggle(st.blink_last, st.blink_on, EffectSpeed(0, params_.speed) * 200u)) {
+  if (BlinkToggle(st.blink_last, st.blink_on, EffectSpeed(0, GetParams().speed) * 200u)) {
     int w = phase + 14;
     st.blink_wheel = static_cast<std::uint8_t>(w >= kWheelTurn ? 0 : w);
   }

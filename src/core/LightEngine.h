@@ -69,8 +69,12 @@ class LightEngine {
   // A consistent copy of the colours (frame timer, tests).
   void Snapshot(std::array<LedColor, kMaxLeds>& out, int* count) const;
 
-  LightParams& Params() { return params_; }
-  const LightParams& Params() const { return params_; }
+  // The light record the steps read (the page's LightParams). Each step
+  // takes a copy under the LED lock, so a change lands between two steps.
+  void SetParams(const LightParams& params);
+  LightParams GetParams() const;
+  // Every LED to all zero.
+  void ClearLeds();
 
   // Base effect steps: every LED gets the same colour and level.
   void StepBreathingWheel();
@@ -116,7 +120,10 @@ class LightEngine {
 
   CriticalSection& LedLock() const { return led_lock_; }
 
-  // Running values; steps never reset them, so a new mode continues from them.
+  // Running values; steps never reset them, so a new mode continues from
+  // them. The counters belong to the lighting thread; the fade, hue and
+  // marquee bytes are shared with the UI thread's resets, so code that reads
+  // or writes them holds LedLock() (the operations above take it).
   std::uint8_t counter = 0;
   std::uint8_t wheel = 0;
   std::uint8_t blink_on = 0;

@@ -1,5 +1,7 @@
 #include "panels/DeviceKeyButton.h"
 
+#include <cwchar>
+
 #include "core/LightTables.h"
 #include "panels/ControlHelpers.h"
 #include "platform/dui/UIManager.h"
@@ -11,6 +13,11 @@ CDeviceKeyButtonUI::CDeviceKeyButtonUI() = default;
 CDeviceKeyButtonUI::~CDeviceKeyButtonUI() = default;
 
 LPCTSTR CDeviceKeyButtonUI::GetClass() const { return L"DeviceKeyButton"; }
+
+void* CDeviceKeyButtonUI::GetInterface(LPCTSTR pstrName) {
+  if (pstrName && std::wcscmp(pstrName, kLightOverlayTargetInterface) == 0) return static_cast<ILightOverlayTarget*>(this);
+  return CButtonUI::GetInterface(pstrName);
+}
 
 void CDeviceKeyButtonUI::DoInit() {}
 

@@ -3,16 +3,20 @@
 // images it draws the LED colour the device shows for the key (the light
 // overlay) and a marker for a remapped key; it reports double clicks and keeps
 // whether the selection band of its panel covers it.
+#include "core/ZarvikUSBDeviceLinks.h"
 #include "platform/dui/UIButton.h"
 #include "platform/dui/UIDlgBuilder.h"
 
-class CDeviceKeyButtonUI : public CButtonUI {
+// The device pages reach the overlay and the band flag through
+// ILightOverlayTarget (GetInterface(kLightOverlayTargetInterface)).
+class CDeviceKeyButtonUI : public CButtonUI, public ILightOverlayTarget {
   DECLARE_DUICONTROL(CDeviceKeyButtonUI)
  public:
   CDeviceKeyButtonUI();
   ~CDeviceKeyButtonUI() override;
 
   LPCTSTR GetClass() const override;  // "DeviceKeyButton"
+  void* GetInterface(LPCTSTR pstrName) override;
   void DoInit() override;
   void DoEvent(TEventUI& event) override;
   // "lightimage" and "keysetimage" (any letter case); the rest is the button's.
@@ -22,7 +26,7 @@ class CDeviceKeyButtonUI : public CButtonUI {
   // The overlay: `colour` packed as the lighting engine packs it
   // (qova::light::PackOverlayColor: red | blue << 8 | green << 16), `value`
   // the LED level 0-255. Stored only: the caller repaints.
-  void SetLightOverlay(DWORD colour, int value, bool on);
+  void SetLightOverlay(DWORD colour, int value, bool on) override;
   DWORD GetOverlayColor() const { return m_dwOverlayColor; }
   int GetOverlayValue() const { return m_nOverlayValue; }
   bool IsLightOverlayOn() const { return m_bOverlayOn != 0; }
@@ -34,7 +38,7 @@ class CDeviceKeyButtonUI : public CButtonUI {
   int GetKeySetImageHidden() const { return m_nKeySetImageHidden; }
 
   void SetBandSelected(int selected);
-  int IsBandSelected() const { return m_nBandSelected; }
+  int IsBandSelected() const override { return m_nBandSelected; }
 
   // The button's own visible flag (not its parents'). The mouse page asks
   // for it as its state flag.

@@ -72,7 +72,7 @@ class Engine : public ::testing::Test {
  protected:
   void SetUp() override {
     e.SetLedCount(4);
-    e.Params() = LightParams{0, 4, 4, 1, 0, 10, 20, 30};
+    e.SetParams(LightParams{0, 4, 4, 1, 0, 10, 20, 30});
   }
   qova::ScopedManualClock clock{0};
   LightEngine e;
@@ -88,7 +88,9 @@ TEST_F(Engine, BreathingWithAFixedColourKeepsTheColour) {
 }
 
 TEST_F(Engine, ColourfulBreathingMovesSixteenPositionsPerBreath) {
-  e.Params().colorful = 1;
+  LightParams p = e.GetParams();
+  p.colorful = 1;
+  e.SetParams(p);
   std::vector<int> wheels;
   for (int i = 0; i < 128 * 14; ++i) {
     e.StepBreathingWheel();
@@ -110,8 +112,10 @@ TEST_F(Engine, BlinkPeriodsFollowTheSpeedAcrossATickWrap) {
   for (const Case& c : {Case{4, 1400}, Case{0, 5600}}) {
     LightEngine b;
     b.SetLedCount(1);
-    b.Params().speed = static_cast<std::uint8_t>(c.speed);
-    b.Params().red = 200;
+    LightParams p;
+    p.speed = static_cast<std::uint8_t>(c.speed);
+    p.red = 200;
+    b.SetParams(p);
     // Start just before the 32-bit tick count wraps.
     clock->SetUs((0x100000000ull - 700) * 1000);
     b.blink_last = GetTickCount();
@@ -271,4 +275,43 @@ TEST_F(Engine, UnusedAreaEntryKeepsTheEffectColour) {
   e.SetLedColor(0, LedColor{1, 2, 3, 4});
   e.ApplyAreaLights(entries, st);
   EXPECT_EQ(e.GetLedColor(0), (LedColor{1, 2, 3, 4}));
+}
+
+TEST_F(Engine, AreaCycleStepsTheWheelAtItsThreshold) {
+  AreaLightState st;
+  std::vector<LightListEntry> entries = {Area(3, 4, 4, 0, 0, 0, 0), Area(3, 1, 0, 0, 0, 0, 0)};
+  e.ApplyAreaCycle(entries, st, true);
+  EXPECT_EQ(st.leds[0].cycle_threshold, 7);   // row 2, speed 4
+  EXPECT_EQ(st.leds[1].cycle_threshold, 28);  // speed 0
+  for (int pass = 1; pass <= 14; ++pass) {
+    e.ApplyAreaCycle(entries, st, false);
+    EXPECT_EQ(st.leds[0].cycle_wheel, pass / 7) << pass;
+  }
+  const LedColor c = e.GetLedColor(0);
+  EXPECT_EQ((Rgb{c.red, c.green, c.blue}), kColorWheelTable[2]);
+  EXPECT_EQ(c.level, 255);
+  EXPECT_EQ(e.GetLedColor(1).level, 80);
+  // The wheel turns over at 192.
+  st.leds[0].cycle_wheel = 191;
+  st.leds[0].cycle_count = 6;
+  e.ApplyAreaCycle(entries, st, false);
+  EXPECT_EQ(st.leds[0].cycle_wheel, 0);
+}
+
+TEST_F(Engine, FourColourBlinkWalksTheFourColours) {
+  LightParams p = e.GetParams();
+  p.speed = 4;  // 1400 ms
+  e.SetParams(p);
+  e.counter = 0;
+  e.blink_on = 0;
+  e.blink_last = GetTickCount();
+  std::vector<Rgb> shown;
+  for (int toggle = 0; toggle < 8; ++toggle) {
+    clock->AdvanceMs(1410);  // one period, whatever the tick rounding
+    e.StepFourColorBlink();
+    const LedColor c = e.GetLedColor(2);
+    if (e.blink_on) shown.push_back(Rgb{c.red, c.green, c.blue});
+    else EXPECT_EQ(c, LedColor{});
+  }
+  EXPECT_EQ(shown, (std::vector<Rgb>{kFourColorTable[1], kFourColorTable[3], kFourColorTable[1], kFourColorTable[3]}));
 }

@@ -1,0 +1,288 @@
+#pragma once
+// CZarvikUSBDevice: a device page and the device object in one. Every page
+// of the program (keyboard, mouse, mouse pad, headset) derives from it; the
+// main window builds the page from its layout with this class (or a derived
+// one) as the root and from then on talks to the device only through the
+// virtual operations below. The base keeps the two command channels, the
+// device's identity, the links to its bar entry, power widget and panels,
+// the key and LED buttons of its picture, the PC-side lighting state and
+// the names of its settings files.
+//
+// Threads: the toolkit operations, the accessors and the virtual operations
+// run on the UI thread (the bar entry's timers among them); a page's
+// lighting thread runs the effect steps and the light-list and area passes.
+// The LED lock guards the LED colours, the fade and marquee state and the
+// area records; the light-list lock guards the custom effect's steps and
+// their index.
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "core/DeviceCatalogue.h"
+#include "core/HidTransportChannel.h"
+#include "core/LightEngine.h"
+#include "core/ProfileRecords.h"
+#include "platform/base/CriticalSection.h"
+#include "platform/dui/UIContainer.h"
+#include "platform/dui/UIManager.h"
+#include "platform/dui/UINotifyPump.h"
+#include "platform/msg/WinMsg.h"
+
+class CDeviceOptionUI;
+class CMpDevicePowerUI;
+class CTabLayoutUI;
+
+using qova::light::LedColor;
+
+// The feature tab a page shows (the main window's feature tab options).
+enum FunctionPage : int {
+  FUNCTION_PAGE_LIGHT = 1,   // "deng_Op_tab"
+  FUNCTION_PAGE_KEYS = 2,    // "key_Op_tab"
+  FUNCTION_PAGE_MACRO = 3,   // "macro_Op_tab"
+  FUNCTION_PAGE_SYSTEM = 4,  // "system_Op_tab"
+  FUNCTION_PAGE_CURSOR = 5,  // "cursor_Op_tab"
+  FUNCTION_PAGE_VOICE = 6,   // "6533_voice_Op_tab"
+  FUNCTION_PAGE_MAGIC = 7,   // "magic_Op_tab"
+  FUNCTION_PAGE_VIRTUAL71 = 8,  // "Virtual7.1_Op_tab"
+  FUNCTION_PAGE_SCREEN = 9,  // "screen_Op_tab"
+};
+
+// The tab pages a feature tab selects: the function tab's page and, where
+// not -1, the key function tab's page. Kind decides the system tab.
+struct FunctionTabPages {
+  int function;
+  int keyFunction;
+};
+FunctionTabPages FunctionTabPagesFor(int page, int kind);
+
+// Registers CZarvikUSBDevice, CDeviceOptionUI and CMpDevicePowerUI with the
+// toolkit's control factory under their class names.
+void RegisterDeviceCoreControls();
+
+class CZarvikUSBDevice : public CHorizontalLayoutUI, public CNotifyPump, public INotifyUI {
+ public:
+  static constexpr int kDeviceInfoSize = HidTransportChannel::kDeviceInfoSize;
+  static constexpr int kMaxLeds = qova::light::kMaxLeds;
+  // A frame the device refused holds the next one back this long.
+  static constexpr std::uint32_t kFailedFrameHoldMs = 200;
+
+  CZarvikUSBDevice();
+  ~CZarvikUSBDevice() override;
+  CZarvikUSBDevice(const CZarvikUSBDevice&) = delete;
+  CZarvikUSBDevice& operator=(const CZarvikUSBDevice&) = delete;
+
+  // The toolkit's factory ("CZarvikUSBDevice").
+  static CControlUI* CreateControl();
+
+  LPCTSTR GetClass() const override;  // "ZarvikUSBDevice"
+  void* GetInterface(LPCTSTR pstrName) override;
+  // Passes a notification to the page's pump when its sender is the first
+  // control of that name below the page.
+  void Notify(TNotifyUI& msg) override;
+
+  // --- the virtual device interface (the base's bodies) ---
+  virtual void InitPage();
+  virtual int ApplyProfile();
+  virtual void StepBreathingWheel();
+  virtual void StepFourColorCycle();
+  virtual void StepStaticColor();
+  virtual void StepWheelCycle();
+  virtual void StepBlink();
+  virtual void StepFourColorBlink();
+  virtual void StepLightsOff();
+  virtual void SendLightFrame();
+  virtual void SetLedColor(int index, LedColor color);
+  virtual LedColor GetLedColor(int index);
+  virtual void OnDeviceConnected();
+  virtual void SyncCurrentProfile();
+  virtual void OnDeviceTimer1003();
+  virtual void OnDeviceTimer1004();
+  virtual void PollDeviceStatus();
+  virtual int IsLinkUp();
+  virtual int LoadProfile();
+  virtual void RefreshPage();
+  virtual void RefreshMacroAssignments();
+  virtual void ResetToDefaultProfile();
+  // Indexes into "MacroInfo" of the macros the key assignments use.
+  virtual std::vector<int> GetAssignedMacros();
+  virtual int WriteKeyAssignments(int bank, std::vector<KeyAssignmentEntry> entries);
+  virtual int WriteCurrentKeyAssignments(int bank);
+  virtual int WriteMacro(std::vector<int> macros);
+  virtual int WriteProfileToDevice(int slot, int a, int b, int c, int d);
+  virtual void LoadLightAndMacroLists();
+  virtual void SetAuxMap(std::map<int, int> map);
+  virtual void DecayLedFade(int index, int rule);
+  virtual void FlashMarkedLeds();
+  virtual void RotateMarquee(int direction);
+  virtual void ResetLightState();
+  virtual void SetFunctionSwitchState(int page);
+  virtual int GetFunctionSwitchState();
+  virtual void SetProfileFilePaths();
+  virtual CDuiString GetProfileName();
+  virtual void SaveProfile();
+  virtual void SetLightListIndex(int index);
+  virtual int GetLightListIndex();
+  virtual void SetLightParams(LightParams params);
+  virtual void SetAudioLightInfo(AudioLightRecord record);
+  // With take set the lighting panel first takes its swatch colour into the
+  // colour being edited. (Overrides keep the default.)
+  virtual AudioLightRecord GetAudioLightInfo(int take = 0);
+  virtual void SetSelectedEntry(int index);
+  virtual void SetAudioSpectrum(const std::int32_t* values, int count);
+  virtual void SetAudioLevels(const std::int32_t* values, int count);
+
+  // The three-value form of the music-lighting record.
+  void SetAudioLightInfo(DWORD a, DWORD b, DWORD c) { SetAudioLightInfo(AudioLightRecord::FromValues(a, b, c)); }
+  // A copy of the light record (every page class shares this body).
+  LightParams GetLightParams() const;
+
+  // --- accessors ---
+  void SetDeviceTableName(const CDuiString& name) { m_sPageLayoutName = name; }
+  const CDuiString& GetDeviceTableName() const { return m_sPageLayoutName; }
+  void SetMainHwnd(HWND hwnd) { m_hMainWnd = hwnd; }
+  HWND GetMainHwnd() const { return m_hMainWnd; }
+  void SetProfileFileName(const CDuiString& name) { m_sProfileFileName = name; }
+  const CDuiString& GetProfileFileName() const { return m_sProfileFileName; }
+  void SetConfigFileName(const CDuiString& name) { m_sLightConfigName = name; }
+  const CDuiString& GetConfigFileName() const { return m_sLightConfigName; }
+  void SetDeviceFolderName(const CDuiString& name) { m_sDeviceFolderName = name; }
+  const CDuiString& GetDeviceFolderName() const { return m_sDeviceFolderName; }
+  void SetKeyCount(int count);
+  int GetKeyCount() const { return m_nKeyCount; }
+  // Sizes the LED lists (at most kMaxLeds) and clears every colour and area
+  // record, even when the count stays.
+  void SetLedCount(int count);
+  int GetLedCount() const { return m_nLedCount; }
+  void SetDeviceTableIndex(int index) { m_nDeviceTableIndex = index; }
+  int GetDeviceTableIndex() const { return m_nDeviceTableIndex; }
+  void SetDeviceKind(int kind, int subKind) { m_nKind = kind; m_nSubKind = subKind; }
+  int GetDeviceKind() const { return m_nKind; }
+  void SetSubKind(int subKind) { if (subKind != m_nSubKind) m_nSubKind = subKind; }
+  int GetSubKind() const { return m_nSubKind; }
+  CContainerUI* GetSelectPanel() const { return m_pSelectPanel; }
+  // On for a keyboard by cable also starts the device's frame streaming.
+  void SetLightStreaming(int on);
+  int IsLightStreaming() const { return m_nLightStreaming.load(); }
+  void SetPreviewRefresh(int on) { m_nPreviewRefresh.store(on); }
+  int IsPreviewRefresh() const { return m_nPreviewRefresh.load(); }
+  CDuiString GetDefaultDataDir() const;
+  CDuiString GetDefaultProfilePath() const;
+  CDuiString GetUserDataDir() const;
+  void SetDeviceOptionUI(CDeviceOptionUI* entry) { m_pDeviceOption = entry; }
+  CDeviceOptionUI* GetDeviceOptionUI() const { return m_pDeviceOption; }
+  void SetPowerWidget(CMpDevicePowerUI* widget);
+  CMpDevicePowerUI* GetPowerWidget() const { return m_pPowerWidget; }
+  void SetModeSwitchFlag(int flag);
+  int GetModeSwitchFlag() const { return m_nModeSwitch; }
+  void SetModeValue(int value) { if (m_nModeSwitch) m_nModeValue = value; }
+  int GetModeValue() const { return m_nModeValue; }
+  // Kind := identity word 4 (model id), sub-kind := word 5 (role).
+  void SetDeviceIdentity(const DeviceIdentity& identity);
+  DeviceIdentity GetDeviceIdentity() const { return m_identity; }
+
+  // Panels the page binds (held as plain controls; see ZarvikUSBDeviceLinks.h).
+  void SetLightPanel(CControlUI* panel) { m_pLightPanel = panel; }
+  CControlUI* GetLightPanel() const { return m_pLightPanel; }
+  void SetProfileBar(CControlUI* bar) { m_pProfileBar = bar; }
+  CControlUI* GetProfileBar() const { return m_pProfileBar; }
+
+  HidTransportChannel& GetCommandChannel() { return m_commandChannel; }
+  HidTransportChannel& GetInputChannel() { return m_inputChannel; }
+  BYTE* GetDeviceInfo() { return m_deviceInfo; }
+
+  CControlUI* GetKeyButton(int index) const;
+  CControlUI* GetLightButton(int index) const;
+  std::map<int, int>& KeySlotMap() { return m_keySlotMap; }
+  std::map<int, int>& KeyLedMap() { return m_keyLedMap; }
+
+  // --- lighting (the engine on the page's state) ---
+  qova::light::LightEngine& GetLightEngine() { return m_light; }
+  qova::CriticalSection& LedLock() { return m_light.LedLock(); }
+  qova::CriticalSection& LightListLock() { return m_lightListLock; }
+  // Replace the custom effect's steps (index back to 0) / the area records
+  // (one per LED), each under its lock.
+  void SetLightSteps(std::vector<LightListStep> steps);
+  void SetAreaRecords(std::vector<LightListEntry> records);
+  std::vector<LightListEntry> GetAreaRecords();
+  // One pass of custom effect playback (the lighting thread).
+  void PlayLightList();
+  void RotateMarqueeSpan(int count, int direction);
+  // The area generators on the page's records; the reset forms are run
+  // after the records were replaced.
+  void ApplyAreaWheel(bool reset);
+  void ApplyAreaStatic();
+  void ApplyAreaBlink(bool reset);
+  void ApplyAreaCycle(bool reset);
+  void ApplyAreaOff();
+  // The area pass over the effect's colours (modes 0, 1, 3, 2, 4) under the
+  // LED lock; the frame timer sends the result.
+  void SendAreaFrame();
+  // A refused frame holds the next ones back for kFailedFrameHoldMs.
+  bool IsFrameHeld() const;
+
+ protected:
+  // Writes one light frame on the command channel unless a failed frame is
+  // holding them back; a failure holds the next ones for kFailedFrameHoldMs.
+  // Returns the channel's result (success while held or in receiver mode).
+  int WriteFrame(const BYTE* frame, int count);
+  // Paints the colours onto the visible light buttons and packs the frame.
+  int BuildLightFrame(BYTE (&frame)[qova::light::kFrameBytes]);
+  // A named control below the page, as the interface asked for, or null.
+  void* FindInterface(LPCTSTR name, LPCTSTR interfaceName);
+
+  HidTransportChannel m_commandChannel;
+  HidTransportChannel m_inputChannel;
+  BYTE m_deviceInfo[kDeviceInfoSize] = {};
+  CControlUI* m_pLightPanel = nullptr;
+  CControlUI* m_pProfileBar = nullptr;
+  CContainerUI* m_pSelectPanel = nullptr;
+  CDeviceOptionUI* m_pDeviceOption = nullptr;
+  CMpDevicePowerUI* m_pPowerWidget = nullptr;
+  CTabLayoutUI* m_pFunctionTab = nullptr;
+  CTabLayoutUI* m_pKeyFunctionTab = nullptr;
+  CDuiString m_sPageLayoutName;
+  HWND m_hMainWnd = nullptr;
+  CDuiString m_sProfileFileName;
+  CDuiString m_sLightConfigName;
+  CDuiString m_sDeviceFolderName;
+  int m_nKind = DEVICE_KIND_BASE;
+  int m_nSubKind = 0;
+  int m_nKeyCount = 0;
+  int m_nLedCount = 0;
+  int m_nDeviceTableIndex = -1;
+  int m_nSelectedEntry = -1;
+  int m_nFunctionPage = FUNCTION_PAGE_LIGHT;
+  std::vector<CControlUI*> m_keyButtons;
+  std::vector<CControlUI*> m_lightButtons;
+  std::map<int, int> m_keySlotMap;
+  std::map<int, int> m_keyLedMap;
+  std::map<int, int> m_auxMap;
+  // LED colours, fade and marquee bytes, running indices and the light
+  // record the steps read; its lock is the page's LED lock.
+  qova::light::LightEngine m_light;
+  qova::CriticalSection m_lightListLock;
+  std::vector<LightListStep> m_lightSteps;  // light-list lock
+  int m_nLightStep = 0;                     // light-list lock
+  std::vector<LightListEntry> m_areaRecords;  // LED lock
+  qova::light::AreaLightState m_areaState;     // LED lock
+  qova::light::LightPlaybackState m_playback;  // the lighting thread
+  std::atomic<int> m_nLightStreaming{1};
+  std::atomic<int> m_nPreviewRefresh{1};
+  std::vector<CDuiString> m_modeNames;
+  std::vector<int> m_modeVisible;
+  std::vector<int> m_modeValues;
+  std::vector<CDuiString> m_areaNames;
+  std::vector<CDuiString> m_customLightNames;
+  std::vector<CDuiString> m_macroNames;
+  int m_nModeSwitch = 0;
+  int m_nModeValue = 0;
+  DeviceIdentity m_identity;
+  int m_nLightListIndex = 0;
+  AudioLightRecord m_audioLight;
+
+ private:
+  // UI thread only (the frame timer).
+  bool m_bFrameHeld = false;
+  std::uint32_t m_frameHeldUntil = 0;
+};
