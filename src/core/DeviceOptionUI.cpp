@@ -47,13 +47,14 @@ CDuiString IconFile(const wchar_t* prefix, const wchar_t* state) {
 
 }  // namespace
 
-CDeviceOptionUI::CDeviceOptionUI() {
-  const KindIcon* icon = IconFor(0, 0);
-  m_sSynchroSelectedImage = IconFile(icon->prefix, L"synchro_selected");
-  m_sSynchroNormalImage = IconFile(icon->prefix, L"synchro_normal");
-  m_sSelectedImage = IconFile(icon->prefix, L"selected");
-  m_sNormalImage = IconFile(icon->prefix, L"normal");
+void CDeviceOptionUI::SetIconFiles(const wchar_t* prefix) {
+  m_sSynchroSelectedImage = IconFile(prefix, L"synchro_selected");
+  m_sSynchroNormalImage = IconFile(prefix, L"synchro_normal");
+  m_sSelectedImage = IconFile(prefix, L"selected");
+  m_sNormalImage = IconFile(prefix, L"normal");
 }
+
+CDeviceOptionUI::CDeviceOptionUI() { SetIconFiles(IconFor(0, 0)->prefix); }
 
 CDeviceOptionUI::~CDeviceOptionUI() {
   // The page is the main window's; only the links between us go, so it
@@ -113,10 +114,7 @@ void CDeviceOptionUI::SetKind(int kind, int subKind) {
   m_nSubKind = subKind;
   const KindIcon* icon = IconFor(kind, subKind);
   if (!icon) return;
-  m_sSynchroSelectedImage = IconFile(icon->prefix, L"synchro_selected");
-  m_sSynchroNormalImage = IconFile(icon->prefix, L"synchro_normal");
-  m_sSelectedImage = IconFile(icon->prefix, L"selected");
-  m_sNormalImage = IconFile(icon->prefix, L"normal");
+  SetIconFiles(icon->prefix);
   if (COptionUI* option = DeviceSelect()) {
     option->SetNormalImage(m_sNormalImage);
     option->SetSelectedImage(m_sSelectedImage);

@@ -104,6 +104,7 @@ class CDeviceOptionUI : public CHorizontalLayoutUI {
   COptionUI* DeviceSelect();
   COptionUI* SynchroSelect();
   CControlUI* NameLabel();
+  void SetIconFiles(const wchar_t* prefix);
   void ApplySelectImages();
   // Every timer goes through these (any thread).
   void ArmTimer(UINT id, UINT elapseMs);
