@@ -1,6 +1,7 @@
 #include "panels/LightControlUI.h"
 
 #include <algorithm>
+#include <cwchar>
 
 #include "panels/LightControlLayout.h"
 #include "platform/base/DebugLog.h"
@@ -33,6 +34,11 @@ constexpr const wchar_t* kAudioEditNames[3] = {L"deng_audioedit_R", L"deng_audio
 CControlUI* CreateLightControl() { return new CLightControlUI; }
 
 CLightControlUI::CLightControlUI() = default;
+
+void* CLightControlUI::GetInterface(LPCTSTR pstrName) {
+  if (pstrName && std::wcscmp(pstrName, kAudioLightPanelInterface) == 0) return static_cast<IAudioLightPanel*>(this);
+  return CHorizontalLayoutUI::GetInterface(pstrName);
+}
 CLightControlUI::~CLightControlUI() = default;
 
 // --- Controls ---

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/ProfileRecords.h"
+#include "core/ZarvikUSBDeviceLinks.h"
 #include "panels/PanelControlLookup.h"
 #include "platform/dui/UIlib.h"
 
@@ -24,7 +25,9 @@ struct LightModeList {
   int maxSpeed = 4;
 };
 
-class CLightControlUI : public CHorizontalLayoutUI {
+// The device pages reach the music-light colours through IAudioLightPanel
+// (GetInterface(kAudioLightPanelInterface)).
+class CLightControlUI : public CHorizontalLayoutUI, public IAudioLightPanel {
  public:
   DECLARE_DUICONTROL(CLightControlUI)
 
@@ -33,6 +36,7 @@ class CLightControlUI : public CHorizontalLayoutUI {
 
   CLightControlUI();
   ~CLightControlUI() override;
+  void* GetInterface(LPCTSTR pstrName) override;
 
   void SetDeviceType(int kind) { m_nDeviceKind = kind; }
   int GetDeviceType() const { return m_nDeviceKind; }
@@ -84,11 +88,11 @@ class CLightControlUI : public CHorizontalLayoutUI {
 
   // The music-light record: bytes 0-3, 4-7 and byte 8 (the colour type:
   // 0 background, 1 foreground being edited).
-  void SetAudioLightInfo(DWORD a, DWORD b, DWORD c);
+  void SetAudioLightInfo(DWORD a, DWORD b, DWORD c) override;
   void SetAudioLightInfo(const AudioLightRecord& record);
   // Reads the audio controls back; with takeSwatch the swatch's colour goes
   // into the triple being edited. Without the controls: the stored record.
-  AudioLightRecord GetAudioLightInfo(bool takeSwatch);
+  AudioLightRecord GetAudioLightInfo(bool takeSwatch) override;
   const AudioLightRecord& GetStoredAudioLightInfo() const { return m_audio; }
   DWORD GetLightAudioColor(int n);
   DWORD GetAudioPaletteColor();

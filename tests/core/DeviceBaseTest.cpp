@@ -6,6 +6,7 @@
 
 #include "DeviceTestBench.h"
 #include "panels/DeviceKeyButton.h"
+#include "panels/LightControlUI.h"
 #include "panels/ProgramControls.h"
 #include "support/ScratchDir.h"
 
@@ -352,4 +353,28 @@ TEST_F(PageTest, TheProgramsKeyButtonsTakeTheFrames) {
   page->SendLightFrame();      // no channel: the write fails, the buttons still follow
   EXPECT_EQ(red->GetOverlayArgb(), 0xFFFF0000u) << "a red LED shows a red key";
   EXPECT_EQ(red->GetOverlayValue(), 128);
+}
+
+// With the program's lighting panel built from the skin.
+TEST(DeviceBase, TheProgramsLightingPanelShowsTheMusicColours) {
+  CPaintManagerUI::SetResourcePath(CDuiString::FromUtf8(SkinDir()));
+  CPaintManagerUI pm;
+  auto* panel = new CLightControlUI;
+  CDialogBuilder builder;
+  CControlUI* content =
+      builder.Create(L"XML\\CustomControlXML\\LightControl.xml", nullptr, nullptr, &pm, panel);
+  CPaintManagerUI::SetResourcePath(L"");
+  if (content && content != panel) panel->Add(content);
+  pm.AttachDialog(panel);
+  CZarvikUSBDevice page;
+  page.SetLightPanel(panel);
+  AudioLightRecord r;
+  r.audioMode = 1;
+  r.fgRed = 12;
+  r.fgGreen = 34;
+  r.fgBlue = 56;
+  r.colorType = 1;
+  page.SetAudioLightInfo(r);
+  EXPECT_EQ(panel->GetStoredAudioLightInfo(), r);
+  EXPECT_EQ(page.GetAudioLightInfo(0).fgGreen, 34);
 }
