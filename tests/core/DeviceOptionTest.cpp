@@ -2,10 +2,12 @@
 // timers that drive a page, against virtual devices on the injected clock.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
 #include "DeviceTestBench.h"
+#include "platform/dui/render/Canvas.h"
 
 using namespace devicetest;
 using channeltest::SentRequests;
@@ -312,4 +314,51 @@ TEST(DeviceEntryLook, AnEntryWithoutItsControls) {
   EXPECT_EQ(e.GetNormalImage(), CDuiString(L"common/device_ico/kb_device_normal.png"));
   e.StartConnectTimer();  // no window: logged, nothing armed
   EXPECT_EQ(CDuiString(e.GetClass()), CDuiString(L"DeviceOption"));
+}
+
+// The entry and the power widget as they are drawn from the skin.
+TEST(DeviceEntryLook, EntryAndPowerWidgetPaintFromTheSkin) {
+  qova::ScopedManualClock clock;
+  DeviceBench b({});
+  CDialogBuilder builder;
+  auto* power = static_cast<CMpDevicePowerUI*>(
+      builder.Create(L"XML\\CustomControlXML\\MpDevicePower.xml", nullptr, nullptr, &b.pm()));
+  ASSERT_NE(power, nullptr);
+  auto* bar = new CHorizontalLayoutUI;
+  bar->SetBkColor(0xFF101216);
+  bar->SetFixedHeight(80);
+  CControlUI* root = b.pm().GetRoot();
+  auto* rootBox = static_cast<CContainerUI*>(root->GetInterface(DUI_CTR_CONTAINER));
+  rootBox->Remove(&b.entry(), true);
+  bar->Add(&b.entry());
+  bar->Add(power);
+  rootBox->Add(bar);
+  root->SetBkColor(0xFF15171C);
+  b.entry().SetKind(1, 0);
+  b.entry().SetNameText(L"kb_device_name_text");
+  b.entry().SetSelected(true);
+  power->SetDeviceKind(2, 0);
+  b.page().SetPowerWidget(power);
+  b.page().SetModeSwitchFlag(1);
+  const BYTE report[6] = {75, 2, 0, 1, 0, 0};
+  power->UpdatePowerInfo(report, 6);
+  b.pm().UpdateLayout();
+
+  CCanvas canvas(800, 572);
+  canvas.Clear(0xFF000000);
+  root->Paint(&canvas, RECT{0, 0, 800, 572});
+  if (const char* dir = std::getenv("QOVA_SCREENSHOT_DIR")) canvas.WritePng(std::string(dir) + "/device_entry.png");
+
+  const RECT icon = b.entry().FindSubControl(L"device_select")->GetPos();
+  ASSERT_EQ(icon.right - icon.left, 48);
+  // The selected keyboard icon: accent frame, dark blue card, white keys.
+  const DWORD frame = canvas.GetPixel(icon.left + 2, (icon.top + icon.bottom) / 2);
+  EXPECT_GT(frame & 0xFF, 0xC0u) << std::hex << frame;
+  EXPECT_EQ(canvas.GetPixel(icon.left + 6, icon.top + 40) & 0xFFFFFF, 0x23395Au);
+  // The battery bar: 25 % drained on the terminal side, the rest green.
+  const RECT progress = power->FindSubControl(L"device_Power_progress")->GetPos();
+  const int y = (progress.top + progress.bottom) / 2;
+  EXPECT_EQ(canvas.GetPixel(progress.left + 4, y) & 0xFFFFFF, 0x30343Du);
+  EXPECT_EQ(canvas.GetPixel(progress.right - 4, y) & 0xFFFFFF, 0x30A46Cu);
+  EXPECT_TRUE(power->FindSubControl(L"device_wuxian_logo")->IsVisible());
 }
