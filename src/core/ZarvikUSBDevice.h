@@ -16,6 +16,7 @@
 // their index.
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -205,8 +206,16 @@ class CZarvikUSBDevice : public CHorizontalLayoutUI, public CNotifyPump, public 
   void SetLightSteps(std::vector<LightListStep> steps);
   void SetAreaRecords(std::vector<LightListEntry> records);
   std::vector<LightListEntry> GetAreaRecords();
-  // One pass of custom effect playback (the lighting thread).
+  // One pass of custom effect playback (the lighting thread). The step
+  // generators (FillBreathing, FillWheelWave, ...) are the engine's.
   void PlayLightList();
+  // The next value of a cyclic 8-bit index (StepWrapped's rule).
+  static BYTE StepLightIndex(int direction, int limit, BYTE index, int step) {
+    return qova::light::StepWrapped(direction, limit, index, step);
+  }
+  static void ZeroBytes(void* buffer, std::size_t count) {
+    if (buffer && count) std::memset(buffer, 0, count);
+  }
   void RotateMarqueeSpan(int count, int direction);
   // The area generators on the page's records; the reset forms are run
   // after the records were replaced.

@@ -378,3 +378,18 @@ TEST(DeviceBase, TheProgramsLightingPanelShowsTheMusicColours) {
   EXPECT_EQ(panel->GetStoredAudioLightInfo(), r);
   EXPECT_EQ(page.GetAudioLightInfo(0).fgGreen, 34);
 }
+
+TEST(DeviceBase, CyclicIndexTable) {
+  struct Case {
+    int direction, limit, index, step, want;
+  };
+  const Case cases[] = {{1, 128, 127, 1, 0}, {0, 128, 0, 1, 127}, {1, 192, 190, 16, 0}, {0, 192, 5, 16, 176},
+                        {1, 4, 2, 1, 3},     {0, 96, 1, 3, 93}};
+  for (const Case& c : cases)
+    EXPECT_EQ(CZarvikUSBDevice::StepLightIndex(c.direction, c.limit, static_cast<BYTE>(c.index), c.step), c.want)
+        << c.direction << " " << c.limit << " " << c.index << " " << c.step;
+  BYTE bytes[4] = {1, 2, 3, 4};
+  CZarvikUSBDevice::ZeroBytes(bytes, 3);
+  EXPECT_EQ(bytes[2], 0);
+  EXPECT_EQ(bytes[3], 4);
+}
