@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -307,7 +309,12 @@ TEST(HidDeviceRecord, AnAbortReachesOnlyTheTransferItWasFor) {
   });
   while (!rec.ReadPending()) std::this_thread::yield();
   EXPECT_EQ(status.load(), -1);  // still waiting: the earlier abort did not reach it
-  clock->AdvanceMs(200);
+  // The read may take its deadline only after it shows as pending: move the
+  // clock until it gives up, so it cannot miss a single step.
+  while (status.load() == -1) {
+    clock->AdvanceMs(50);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   waiter.join();
   EXPECT_EQ(status.load(), static_cast<int>(HidStatus::kTimeout));
   // And a report is still read normally.
