@@ -1063,7 +1063,11 @@ bool CPaintManagerUI::OnMouseLeaveWindow() {
   return true;
 }
 
-bool CPaintManagerUI::OnButtonDown(POINT pt, WORD keys) {
+bool CPaintManagerUI::OnButtonDown(POINT pt, WORD keys) { return PressAt(pt, keys, UIEVENT_BUTTONDOWN); }
+
+bool CPaintManagerUI::OnButtonDblClick(POINT pt, WORD keys) { return PressAt(pt, keys, UIEVENT_DBLCLICK); }
+
+bool CPaintManagerUI::PressAt(POINT pt, WORD keys, int event) {
   m_ptLastMousePos = pt;
   UpdateLayout();
   CControlUI* pControl = FindControl(pt);
@@ -1073,21 +1077,7 @@ bool CPaintManagerUI::OnButtonDown(POINT pt, WORD keys) {
   // Any click moves the focus: a box being edited loses it ("killfocus").
   SetFocus(pControl);
   SetCapture();
-  if (m_pEventClick == pControl) SendMouseEvent(pControl, UIEVENT_BUTTONDOWN, pt, keys | MK_LBUTTON);
-  LeaveDispatch();
-  return true;
-}
-
-bool CPaintManagerUI::OnButtonDblClick(POINT pt, WORD keys) {
-  m_ptLastMousePos = pt;
-  UpdateLayout();
-  CControlUI* pControl = FindControl(pt);
-  if (!pControl || pControl->GetManager() != this) return false;
-  EnterDispatch();
-  m_pEventClick = pControl;
-  SetFocus(pControl);
-  SetCapture();
-  if (m_pEventClick == pControl) SendMouseEvent(pControl, UIEVENT_DBLCLICK, pt, keys | MK_LBUTTON);
+  if (m_pEventClick == pControl) SendMouseEvent(pControl, event, pt, keys | MK_LBUTTON);
   LeaveDispatch();
   return true;
 }

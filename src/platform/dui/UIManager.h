@@ -306,6 +306,8 @@ class CPaintManagerUI {
   bool OnMouseLeaveWindow();
   bool OnButtonDown(POINT pt, WORD keys);
   bool OnButtonDblClick(POINT pt, WORD keys);
+  // A left press (down or double click) on the control under the point.
+  bool PressAt(POINT pt, WORD keys, int event);
   bool OnButtonUp(POINT pt, WORD keys);
   bool OnRButtonDown(POINT pt, WORD keys);
   bool OnRButtonUp(POINT pt, WORD keys);
