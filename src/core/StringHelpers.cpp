@@ -14,6 +14,7 @@
 #include <exception>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <mutex>
 #include <sstream>
 
@@ -118,21 +119,13 @@ static std::string PathToUtf8(const CDuiString& path) {
 }
 
 std::string ReadFileToString(const CDuiString& path) {
-  std::string p = PathToUtf8(path);
-  std::FILE* f = std::fopen(p.c_str(), "rb");
-  int err = f ? 0 : errno;
-  DebugOutputF("readjsonFile 错误吗：：%d\n", err);
-  if (!f) return std::string();
-  std::string data;
-  char buf[65536];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
-  bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) return std::string();
-  std::size_t zero = data.find('\0');
-  if (zero != std::string::npos) data.resize(zero);
-  return data;
+  errno = 0;
+  std::optional<std::string> data = qova::ReadWholeFile(PathToUtf8(path));
+  DebugOutputF("readjsonFile 错误吗：：%d\n", data ? 0 : errno);
+  if (!data) return std::string();
+  std::size_t zero = data->find('\0');
+  if (zero != std::string::npos) data->resize(zero);
+  return std::move(*data);
 }
 
 namespace {
