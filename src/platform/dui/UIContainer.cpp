@@ -117,6 +117,7 @@ bool CContainerUI::AddAt(CControlUI* pControl, int iIndex) {
   if (!pControl || pControl == this) return false;
   if (iIndex < 0 || iIndex > static_cast<int>(m_items.size())) return false;
   if (pControl->m_pParent == this && GetItemIndex(pControl) >= 0) return false;
+  if (m_items.capacity() == 0) m_items.reserve(8);  // one allocation for most rows
   m_items.insert(m_items.begin() + iIndex, pControl);
   if (m_pManager || pControl->m_pManager) {
     pControl->SetManager(m_pManager, this, m_pManager != nullptr);

@@ -49,30 +49,6 @@ CControlUI* Make() {
   return new T;
 }
 
-// An attribute name or value as a wide string, on the stack when it is
-// short ASCII (nearly all are).
-class WideArg {
- public:
-  explicit WideArg(const char* utf8) {
-    std::size_t n = 0;
-    for (const char* p = utf8; *p; ++p, ++n) {
-      if (n + 1 >= sizeof(buf_) / sizeof(buf_[0]) || static_cast<unsigned char>(*p) >= 0x80) {
-        heap_ = CDuiString::FromUtf8(utf8);
-        ptr_ = heap_.GetData();
-        return;
-      }
-      buf_[n] = static_cast<wchar_t>(*p);
-    }
-    buf_[n] = 0;
-  }
-  const wchar_t* c_str() const { return ptr_; }
-
- private:
-  wchar_t buf_[96];
-  CDuiString heap_;
-  const wchar_t* ptr_ = buf_;
-};
-
 // Includes nest at most this deep (a file that includes itself stops here),
 // and one build expands at most this many.
 constexpr int kMaxDepth = 16;
@@ -93,28 +69,124 @@ CDuiString AttributesAsList(const pugi::xml_node& node, std::initializer_list<co
   return CDuiString(list);
 }
 
-// Layouts built again and again (rows, pages made per device) are parsed
-// once: a document is kept under its exact bytes, so a file that changed
-// on disk is parsed anew. Kept documents are only read, from any thread.
-class ParsedLayouts {
+// A layout's elements in document order with their attributes already
+// wide: a build walks this, not the XML. Elements other than controls
+// (fonts, styles, includes) are read from the kept document.
+struct CompiledLayout {
+  enum class Kind : std::uint8_t { Control, Include, Resource };
+  struct Attr {
+    std::uint32_t name, value;  // offsets into `chars`, NUL-terminated there
+  };
+  struct Node {
+    pugi::xml_node xml;
+    std::uint32_t tag;  // index into `tags`
+    std::uint32_t firstAttr, attrCount;
+    std::uint32_t next = 0;    // the next sibling element, 0 for none
+    bool hasChildren = false;  // the first child element is the next node
+    Kind kind = Kind::Control;
+  };
+  pugi::xml_document doc;
+  std::vector<Node> nodes;  // pre-order; the document's top-level elements from 0
+  std::vector<Attr> attrs;
+  std::vector<const char*> tags;  // distinct tag names, in the document
+  std::vector<wchar_t> chars;
+
+  const wchar_t* Chars(std::uint32_t at) const { return chars.data() + at; }
+
+  static Kind KindOf(std::string_view tag) {
+    if (tag == "Include") return Kind::Include;
+    if (tag == "Font" || tag == "Default" || tag == "Style" || tag == "Image" || tag == "Attribute" ||
+        tag == "Import" || tag == "Script")
+      return Kind::Resource;
+    return Kind::Control;
+  }
+
+  std::uint32_t Intern(const char* utf8) {
+    const auto at = static_cast<std::uint32_t>(chars.size());
+    const char* p = utf8;
+    for (; *p && static_cast<unsigned char>(*p) < 0x80; ++p) chars.push_back(static_cast<wchar_t>(*p));
+    if (*p) {
+      chars.resize(at);
+      const CDuiString wide = CDuiString::FromUtf8(utf8);
+      chars.insert(chars.end(), wide.GetData(), wide.GetData() + wide.GetLength());
+    }
+    chars.push_back(L'\0');
+    return at;
+  }
+
+  std::uint32_t TagIndex(const char* tag) {
+    for (std::size_t i = tags.size(); i-- > 0;)
+      if (std::strcmp(tags[i], tag) == 0) return static_cast<std::uint32_t>(i);
+    tags.push_back(tag);
+    return static_cast<std::uint32_t>(tags.size() - 1);
+  }
+
+  // Walks the document without recursion, so nesting depth cannot exhaust
+  // the stack here.
+  void Compile() {
+    std::vector<std::int64_t> lastAt;  // per open level: the previous sibling element, or -1
+    lastAt.push_back(-1);
+    pugi::xml_node n = doc.first_child();
+    while (n) {
+      bool descend = false;
+      if (n.type() == pugi::node_element) {
+        const auto index = static_cast<std::uint32_t>(nodes.size());
+        Node node;
+        node.xml = n;
+        node.tag = TagIndex(n.name());
+        node.kind = KindOf(n.name());
+        node.firstAttr = static_cast<std::uint32_t>(attrs.size());
+        for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+          Attr attr;
+          attr.name = Intern(a.name());
+          attr.value = Intern(a.value());
+          attrs.push_back(attr);
+        }
+        node.attrCount = static_cast<std::uint32_t>(attrs.size()) - node.firstAttr;
+        node.hasChildren = static_cast<bool>(n.find_child([](pugi::xml_node c) { return c.type() == pugi::node_element; }));
+        nodes.push_back(node);
+        if (lastAt.back() >= 0) nodes[static_cast<std::size_t>(lastAt.back())].next = index;
+        lastAt.back() = index;
+        descend = nodes.back().hasChildren;
+      }
+      if (descend) {
+        lastAt.push_back(-1);
+        n = n.first_child();
+        continue;
+      }
+      // The next sibling, or that of the nearest open element that has one.
+      while (n && !n.next_sibling()) {
+        n = n.parent();
+        if (!n || n == doc) return;
+        lastAt.pop_back();
+      }
+      n = n.next_sibling();
+    }
+  }
+};
+
+// Layouts built again and again (rows, pages made per device) are compiled
+// once: a layout is kept under its exact bytes, so a file that changed on
+// disk is read anew. Kept layouts are only read, from any thread.
+class CompiledLayouts {
  public:
-  static ParsedLayouts& Instance() {
-    static ParsedLayouts* cache = new ParsedLayouts;
+  static CompiledLayouts& Instance() {
+    static CompiledLayouts* cache = new CompiledLayouts;
     return *cache;
   }
 
-  std::shared_ptr<const pugi::xml_document> Find(const std::string& text) {
+  std::shared_ptr<const CompiledLayout> Find(const std::string& text) {
     std::lock_guard<std::mutex> lock(mutex_);
     for (Entry& e : entries_) {
       if (e.text.size() == text.size() && std::memcmp(e.text.data(), text.data(), text.size()) == 0) {
         e.used = ++clock_;
-        return e.doc;
+        return e.layout;
       }
     }
     return nullptr;
   }
 
-  void Keep(const std::string& text, std::shared_ptr<const pugi::xml_document> doc) {
+  void Keep(const std::string& text, std::shared_ptr<const CompiledLayout> layout) {
     if (text.size() > kMaxBytes) return;
     std::lock_guard<std::mutex> lock(mutex_);
     if (entries_.size() >= kEntries) {
@@ -122,7 +194,7 @@ class ParsedLayouts {
                                      [](const Entry& a, const Entry& b) { return a.used < b.used; });
       entries_.erase(oldest);
     }
-    entries_.push_back(Entry{text, std::move(doc), ++clock_});
+    entries_.push_back(Entry{text, std::move(layout), ++clock_});
   }
 
  private:
@@ -130,7 +202,7 @@ class ParsedLayouts {
   static constexpr std::size_t kMaxBytes = 1 << 20;
   struct Entry {
     std::string text;
-    std::shared_ptr<const pugi::xml_document> doc;
+    std::shared_ptr<const CompiledLayout> layout;
     std::uint64_t used;
   };
   std::mutex mutex_;
@@ -255,8 +327,8 @@ struct BuilderImpl {
       }
       // Without a manager the entries are the process's.
       tags.clear();
+      byTag.clear();
       ++tagsGeneration;
-      last = nullptr;
       if (!manager) {
         if (tag == "Default") CPaintManagerUI::AddSharedDefaultAttributeList(name, list);
         else CPaintManagerUI::AddSharedStyle(name, list);
@@ -271,82 +343,75 @@ struct BuilderImpl {
     return false;
   }
 
-  // What a tag makes and its default attributes, looked up once per build.
-  // A layout uses a few dozen tags at most: a short list searched in place
-  // beats hashing each tag (a deque, so entries stay put as it grows).
+  // What a tag makes and its default attributes, looked up once per build
+  // and tag (a deque, so entries stay put as it grows).
   struct TagInfo {
-    std::string tag;
     CreateClass create = nullptr;
     CDuiString defaults;
   };
-  static bool SameTag(const std::string& a, const char* b) {
-    std::size_t i = 0;
-    for (; i < a.size(); ++i)
-      if (a[i] != b[i]) return false;
-    return b[i] == 0;
-  }
-  const TagInfo& InfoFor(const char* tag) {
-    // Siblings mostly share their tag: the last one answers first.
-    if (last && SameTag(last->tag, tag)) return *last;
-    for (const TagInfo& known : tags)
-      if (SameTag(known.tag, tag)) return *(last = &known);
+  const TagInfo& InfoFor(const CompiledLayout& layout, std::uint32_t tag) {
+    if (byTag.size() < layout.tags.size()) byTag.resize(layout.tags.size(), nullptr);
+    if (const TagInfo* known = byTag[tag]) return *known;
+    const char* name = layout.tags[tag];
     TagInfo info;
-    info.tag = tag;
-    info.create = CControlFactory::GetInstance()->FindCreator(tag);
-    info.defaults = manager ? manager->GetDefaultAttributeList(W(tag))
-                            : CPaintManagerUI::LookupDefaultAttributeList(nullptr, W(tag));
+    info.create = CControlFactory::GetInstance()->FindCreator(name);
+    info.defaults = manager ? manager->GetDefaultAttributeList(W(name))
+                            : CPaintManagerUI::LookupDefaultAttributeList(nullptr, W(name));
     tags.push_back(std::move(info));
-    return *(last = &tags.back());
+    return *(byTag[tag] = &tags.back());
   }
   std::deque<TagInfo> tags;
-  const TagInfo* last = nullptr;
+  std::vector<const TagInfo*> byTag;
   int tagsGeneration = 0;
 
-  CControlUI* CreateControl(const pugi::xml_node& node, const TagInfo& info) {
+  CControlUI* CreateControl(const CompiledLayout::Node& node, const TagInfo& info) {
     CControlUI* control = info.create ? info.create() : nullptr;
-    if (!control && callback) control = callback->CreateControl(W(node.name()));
+    if (!control && callback) control = callback->CreateControl(W(node.xml.name()));
     return control;
   }
 
-  // Builds the children of `node` into `parent` (nullptr: the first built
-  // control is the result, later top-level ones are dropped).
-  CControlUI* ParseChildren(const pugi::xml_node& node, CControlUI* parent, int depth) {
-    CControlUI* first = nullptr;
+  // Builds the elements from `first` on and their siblings into `parent`
+  // (nullptr: the first built control is the result, later top-level ones
+  // are dropped).
+  CControlUI* ParseChildren(const CompiledLayout& layout, std::int64_t first, CControlUI* parent, int depth) {
+    CControlUI* result = nullptr;
     // (A list is a container whose rows go to its body: the interface's Add.)
     IContainerUI* container = parent && parent->AsContainer() ? static_cast<IContainerUI*>(parent->AsContainer()) : nullptr;
-    // (first/next rather than the ranges: those cost a stall per node.)
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-      if (child.type() != pugi::node_element) continue;
-      if (ParseResourceNode(child)) continue;
-      const std::string_view tag = child.name();
-      if (tag == "Include") {
-        int count = std::clamp(child.attribute("count").as_int(1), 0, 1000);
-        CDuiString source = W(child.attribute("source").value());
+    for (std::int64_t at = first; at >= 0;) {
+      const CompiledLayout::Node& child = layout.nodes[static_cast<std::size_t>(at)];
+      at = child.next ? static_cast<std::int64_t>(child.next) : -1;
+      if (child.kind == CompiledLayout::Kind::Resource) {
+        ParseResourceNode(child.xml);
+        continue;
+      }
+      if (child.kind == CompiledLayout::Kind::Include) {
+        int count = std::clamp(child.xml.attribute("count").as_int(1), 0, 1000);
+        CDuiString source = W(child.xml.attribute("source").value());
         for (int i = 0; i < count; ++i) {
           CControlUI* built = IncludeFile(source, depth + 1);
           if (!built) break;
-          Place(built, container, first);
+          Place(built, container, result);
         }
         continue;
       }
-      const TagInfo* info = &InfoFor(child.name());
+      const TagInfo* info = &InfoFor(layout, child.tag);
       const int generation = tagsGeneration;
       CControlUI* control = CreateControl(child, *info);
       if (!control) {
-        Error("unknown control <" + std::string(tag) + ">, left out");
+        Error("unknown control <" + std::string(child.xml.name()) + ">, left out");
         continue;
       }
-      if (child.first_child()) {
-        if (control->AsContainer()) ParseChildren(child, control, depth);
-        else if (child.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; }))
-          Error("<" + std::string(tag) + "> holds no children; its elements are left out");
+      if (child.hasChildren) {
+        const std::int64_t firstChild = &child - layout.nodes.data() + 1;
+        if (control->AsContainer()) ParseChildren(layout, firstChild, control, depth);
+        else Error("<" + std::string(child.xml.name()) + "> holds no children; its elements are left out");
       }
       // A default list met among the children replaces what was looked up.
-      if (generation != tagsGeneration) info = &InfoFor(child.name());
-      ApplyAttributes(control, child, parent, info->defaults);
-      Place(control, container, first);
+      if (generation != tagsGeneration) info = &InfoFor(layout, child.tag);
+      ApplyAttributes(control, layout, child, parent, info->defaults);
+      Place(control, container, result);
     }
-    return first;
+    return result;
   }
 
   void Place(CControlUI* control, IContainerUI* container, CControlUI*& first) {
@@ -365,16 +430,16 @@ struct BuilderImpl {
     delete control;
   }
 
-  void ApplyAttributes(CControlUI* control, const pugi::xml_node& node, CControlUI* parent, const CDuiString& list) {
+  void ApplyAttributes(CControlUI* control, const CompiledLayout& layout, const CompiledLayout::Node& node,
+                       CControlUI* parent, const CDuiString& list) {
     // The manager is present while attributes are applied (styles, DPI),
     // and left again: the tree joins the manager when it is attached.
     // Only the control itself: its children have had their turn.
     if (manager) control->CControlUI::SetManager(manager, parent, false);
     if (!list.IsEmpty()) control->ApplyAttributeList(list);
-    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-      WideArg name(a.name()), value(a.value());
-      control->SetAttribute(name.c_str(), value.c_str());
-    }
+    const CompiledLayout::Attr* a = layout.attrs.data() + node.firstAttr;
+    for (const CompiledLayout::Attr* end = a + node.attrCount; a != end; ++a)
+      control->SetAttribute(layout.Chars(a->name), layout.Chars(a->value));
     if (manager) {
       // (No parent yet either: Place adds it.)
       control->CControlUI::SetManager(nullptr, nullptr, false);
@@ -403,34 +468,35 @@ struct BuilderImpl {
   }
 
   CControlUI* Build(const std::string& text, int depth) {
-    std::shared_ptr<const pugi::xml_document> kept = ParsedLayouts::Instance().Find(text);
+    std::shared_ptr<const CompiledLayout> kept = CompiledLayouts::Instance().Find(text);
     if (!kept) {
-      auto fresh = std::make_shared<pugi::xml_document>();
-      pugi::xml_parse_result parsed = fresh->load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+      auto fresh = std::make_shared<CompiledLayout>();
+      pugi::xml_parse_result parsed = fresh->doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
       if (!parsed) {
         Error(std::string("not readable XML: ") + parsed.description() + " at byte " + std::to_string(parsed.offset));
         return nullptr;
       }
+      fresh->Compile();
       kept = fresh;
-      ParsedLayouts::Instance().Keep(text, kept);
+      CompiledLayouts::Instance().Keep(text, kept);
     }
-    const pugi::xml_document& doc = *kept;
-    pugi::xml_node root = doc.document_element();
-    if (!root) {
+    const CompiledLayout& layout = *kept;
+    if (layout.nodes.empty()) {
       Error("no root element");
       return nullptr;
     }
-    if (std::string(root.name()) == "Window") {
+    const CompiledLayout::Node& root = layout.nodes[0];
+    if (std::string_view(root.xml.name()) == "Window") {
       // An included file's window settings do not change the window.
       if (manager && depth == 0) {
-        for (pugi::xml_attribute a : root.attributes()) manager->SetWindowAttribute(W(a.name()), W(a.value()));
+        for (pugi::xml_attribute a : root.xml.attributes()) manager->SetWindowAttribute(W(a.name()), W(a.value()));
       }
-      CControlUI* result = ParseChildren(root, nullptr, depth);
+      CControlUI* result = root.hasChildren ? ParseChildren(layout, 1, nullptr, depth) : nullptr;
       if (!result) Error("the window holds no control");
       return result;
     }
     // A file whose root is a control: build that element.
-    return ParseChildren(doc, nullptr, depth);
+    return ParseChildren(layout, 0, nullptr, depth);
   }
 };
 

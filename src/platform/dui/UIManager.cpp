@@ -65,12 +65,6 @@ CDuiString OwnThenShared(const std::unordered_map<std::wstring, CDuiString>* own
   return it != shared.end() ? it->second : CDuiString();
 }
 
-inline wchar_t FoldCase(wchar_t c) {
-  if (c >= L'A' && c <= L'Z') return static_cast<wchar_t>(c + (L'a' - L'A'));
-  if (c >= 0x80) return static_cast<wchar_t>(std::towlower(static_cast<std::wint_t>(c)));
-  return c;
-}
-
 IWindowSurface* SurfaceOf(HWND hwnd) {
   CWindowWnd* w = hwnd ? CWindowWnd::FromHandle(hwnd) : nullptr;
   return w ? w->GetSurface() : nullptr;
@@ -105,17 +99,8 @@ class WindowHost : public IPaintManagerHost {
 
 }  // namespace
 
-std::size_t CPaintManagerUI::NoCaseHash::operator()(std::wstring_view s) const noexcept {
-  std::size_t h = 1469598103934665603ull;
-  for (wchar_t c : s) h = (h ^ static_cast<std::size_t>(FoldCase(c))) * 1099511628211ull;
-  return h;
-}
-
-bool CPaintManagerUI::NoCaseEq::operator()(std::wstring_view a, std::wstring_view b) const noexcept {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
-  return true;
+std::wstring_view CPaintManagerUI::ControlName::operator()(const CControlUI* c) const {
+  return std::wstring_view(c->m_sName.GetData(), static_cast<std::size_t>(c->m_sName.GetLength()));
 }
 
 // ---------------------------------------------------------------------------
@@ -498,29 +483,10 @@ void CPaintManagerUI::RegisterControl(CControlUI* pControl) {
   } else {
     UnregisterName(pControl);
   }
-  if (pControl->m_sName.IsEmpty()) return;
-  NameEntry& entry = m_mNameHash.try_emplace(pControl->m_sName.str()).first->second;
-  if (!entry.first) entry.first = pControl;
-  else if (entry.first != pControl && std::find(entry.more.begin(), entry.more.end(), pControl) == entry.more.end())
-    entry.more.push_back(pControl);
+  m_names.Add(pControl);
 }
 
-void CPaintManagerUI::UnregisterName(CControlUI* pControl) {
-  if (pControl->m_sName.IsEmpty()) return;
-  auto it = m_mNameHash.find(std::wstring_view(pControl->m_sName.str()));
-  if (it == m_mNameHash.end()) return;
-  NameEntry& entry = it->second;
-  if (entry.first == pControl) {
-    if (entry.more.empty()) {
-      m_mNameHash.erase(it);
-      return;
-    }
-    entry.first = entry.more.front();
-    entry.more.erase(entry.more.begin());
-  } else {
-    entry.more.erase(std::remove(entry.more.begin(), entry.more.end(), pControl), entry.more.end());
-  }
-}
+void CPaintManagerUI::UnregisterName(CControlUI* pControl) { m_names.Remove(pControl); }
 
 void CPaintManagerUI::ReapObjects(CControlUI* pControl) {
   if (!pControl || m_bDestroying) return;
@@ -605,9 +571,7 @@ CControlUI* CPaintManagerUI::FindControl(POINT pt) const {
 }
 
 CControlUI* CPaintManagerUI::FindControl(LPCTSTR pstrName) const {
-  auto it = m_mNameHash.find(std::wstring_view(pstrName ? pstrName : L""));
-  if (it == m_mNameHash.end()) return nullptr;
-  return it->second.first;
+  return m_names.Find(pstrName ? std::wstring_view(pstrName) : std::wstring_view());
 }
 
 CControlUI* CPaintManagerUI::FindSubControlByPoint(CControlUI* pParent, POINT pt) const {

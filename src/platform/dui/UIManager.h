@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dui/NameTable.h"
 #include "platform/dui/UIControl.h"
 #include "platform/msg/WinMsg.h"
 
@@ -396,22 +397,11 @@ class CPaintManagerUI {
   std::vector<ITranslateAccelerator*> m_aTranslateAccelerator;
   std::deque<TNotifyUI> m_aAsyncNotify;
   std::vector<CControlUI*> m_aDelayedCleanup;
-  // Names compare without regard to case.
-  struct NoCaseHash {
-    using is_transparent = void;
-    std::size_t operator()(std::wstring_view s) const noexcept;
+  // Registered controls by name, without regard to case.
+  struct ControlName {
+    std::wstring_view operator()(const CControlUI* c) const;
   };
-  struct NoCaseEq {
-    using is_transparent = void;
-    bool operator()(std::wstring_view a, std::wstring_view b) const noexcept;
-  };
-  // The controls of one name in registration order; nearly every name has
-  // one control, which is kept without a list of its own.
-  struct NameEntry {
-    CControlUI* first = nullptr;
-    std::vector<CControlUI*> more;
-  };
-  std::unordered_map<std::wstring, NameEntry, NoCaseHash, NoCaseEq> m_mNameHash;
+  dui::NameTable<CControlUI, ControlName> m_names;
   // A control a dispatch watches: cleared when the control goes away.
   CControlUI** m_ppWatch = nullptr;
   bool m_bDestroying = false;

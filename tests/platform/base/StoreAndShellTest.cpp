@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "platform/base/AtomicFile.h"
 #include "platform/base/Autostart.h"
 #include "platform/base/DebugLog.h"
 #include "platform/base/Paths.h"
@@ -189,4 +190,25 @@ TEST(DebugOutput, SinkReceivesUtf8Lines) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "命令 04 00\n");
   EXPECT_EQ(lines[1], "返回 7\n");
+}
+
+TEST(WholeFile, ReadsEveryByteWhateverTheFileReportsAsItsSize) {
+  ScratchDir dir;
+  std::string big(200000, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 + i / 251);
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {{"empty", ""}, {"one", "x"}, {"nul-inside", std::string("a\0b", 3)}, {"big", big}};
+  for (const Case& c : cases) {
+    std::optional<std::string> got = ReadWholeFile(dir.Write(c.name, c.bytes));
+    ASSERT_TRUE(got) << c.name;
+    EXPECT_EQ(*got, c.bytes) << c.name;
+  }
+  // A file reporting no size is read to its end all the same.
+  std::optional<std::string> status = ReadWholeFile("/proc/self/status");
+  ASSERT_TRUE(status);
+  EXPECT_NE(status->find("Name:"), std::string::npos);
+  EXPECT_FALSE(ReadWholeFile(dir / "missing"));
+  EXPECT_FALSE(ReadWholeFile(dir.path()));  // a folder is not a file
 }

@@ -1,0 +1,119 @@
+#pragma once
+// Objects by name, names compared without regard to case. The table keeps
+// no copy of a name: it reads each object's own through `NameOf`, so an
+// object must leave the table before its name changes. Nearly every name
+// has one object; the others of a name are kept in registration order.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace dui {
+
+// Case folding for names: ASCII inline, the rest through towlower.
+wchar_t FoldNameChar(wchar_t c);
+std::size_t HashNameNoCase(std::wstring_view s);
+bool SameNameNoCase(std::wstring_view a, std::wstring_view b);
+
+template <class T, class NameOf>
+class NameTable {
+ public:
+  // The first object of the name, or nullptr.
+  T* Find(std::wstring_view name) const {
+    if (slots_.empty() || name.empty()) return nullptr;
+    const Slot* s = Locate(name, HashNameNoCase(name));
+    return s && s->first ? s->first : nullptr;
+  }
+
+  // Adds `object` under its name (an empty name is not kept). Adding an
+  // object already there changes nothing.
+  void Add(T* object) {
+    const std::wstring_view name = NameOf()(object);
+    if (name.empty()) return;
+    if ((used_ + 1) * 2 > slots_.size()) Grow();
+    const std::size_t hash = HashNameNoCase(name);
+    if (Slot* s = Locate(name, hash)) {
+      if (s->first == object || std::find(s->more.begin(), s->more.end(), object) != s->more.end()) return;
+      s->more.push_back(object);
+      return;
+    }
+    // The first free or emptied slot on the probe path takes it.
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      Slot& s = slots_[i];
+      if (s.first) continue;
+      if (!s.tombstone) ++used_;
+      s.tombstone = false;
+      s.hash = hash;
+      s.first = object;
+      ++live_;
+      return;
+    }
+  }
+
+  // Takes `object` out; an object not there changes nothing.
+  void Remove(T* object) {
+    const std::wstring_view name = NameOf()(object);
+    if (slots_.empty() || name.empty()) return;
+    Slot* s = Locate(name, HashNameNoCase(name));
+    if (!s) return;
+    if (s->first != object) {
+      s->more.erase(std::remove(s->more.begin(), s->more.end(), object), s->more.end());
+      return;
+    }
+    if (!s->more.empty()) {
+      s->first = s->more.front();
+      s->more.erase(s->more.begin());
+      return;
+    }
+    s->first = nullptr;
+    s->tombstone = true;
+    --live_;
+  }
+
+  std::size_t Size() const { return live_; }
+
+ private:
+  struct Slot {
+    std::size_t hash = 0;
+    T* first = nullptr;
+    bool tombstone = false;
+    std::vector<T*> more;
+  };
+
+  Slot* Locate(std::wstring_view name, std::size_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      const Slot& s = slots_[i];
+      if (!s.first && !s.tombstone) return nullptr;
+      if (s.first && s.hash == hash && SameNameNoCase(NameOf()(s.first), name)) return const_cast<Slot*>(&s);
+    }
+  }
+
+  // Doubles when live names fill a quarter, else rebuilds in place to drop
+  // the emptied slots.
+  void Grow() {
+    std::size_t size = slots_.empty() ? 64 : slots_.size();
+    if ((live_ + 1) * 4 > size) size *= 2;
+    std::vector<Slot> old(size);
+    old.swap(slots_);
+    used_ = 0;
+    const std::size_t mask = slots_.size() - 1;
+    for (Slot& o : old) {
+      if (!o.first) continue;
+      std::size_t i = o.hash & mask;
+      while (slots_[i].first) i = (i + 1) & mask;
+      slots_[i].hash = o.hash;
+      slots_[i].first = o.first;
+      slots_[i].more = std::move(o.more);
+      ++used_;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;  // slots holding a name or emptied
+  std::size_t live_ = 0;  // slots holding a name
+};
+
+}  // namespace dui
