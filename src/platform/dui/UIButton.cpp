@@ -17,7 +17,7 @@ CButtonUI::CButtonUI() { m_uTextStyle = DT_SINGLELINE_UI | DT_VCENTER_UI | DT_CE
 LPCTSTR CButtonUI::GetClass() const { return L"ButtonUI"; }
 
 void* CButtonUI::GetInterface(LPCTSTR pstrName) {
-  if (pstrName && std::wcscmp(pstrName, DUI_CTR_BUTTON) == 0) return static_cast<CButtonUI*>(this);
+  if (pstrName && dui::NameEquals(pstrName, DUI_CTR_BUTTON)) return static_cast<CButtonUI*>(this);
   return CLabelUI::GetInterface(pstrName);
 }
 
@@ -107,22 +107,22 @@ SIZE CButtonUI::EstimateSize(SIZE szAvailable) {
 }
 
 void CButtonUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-  const std::wstring_view name(pstrName ? pstrName : L"");
+  const dui::AttrName name(pstrName);
   const wchar_t* v = pstrValue ? pstrValue : L"";
-  if (name == L"normalimage"sv) SetNormalImage(v);
-  else if (name == L"hotimage"sv) SetHotImage(v);
-  else if (name == L"pushedimage"sv) SetPushedImage(v);
-  else if (name == L"focusedimage"sv) SetFocusedImage(v);
-  else if (name == L"disabledimage"sv) SetDisabledImage(v);
-  else if (name == L"foreimage"sv) SetForeImage(v);
-  else if (name == L"hotforeimage"sv) SetHotForeImage(v);
-  else if (name == L"pushedforeimage"sv) m_sPushedForeImage = v;
-  else if (name == L"hotbkcolor"sv) SetHotBkColor(ParseColor(v));
-  else if (name == L"pushedbkcolor"sv) SetPushedBkColor(ParseColor(v));
-  else if (name == L"hottextcolor"sv) SetHotTextColor(ParseColor(v));
-  else if (name == L"pushedtextcolor"sv) SetPushedTextColor(ParseColor(v));
-  else if (name == L"focusedtextcolor"sv) SetFocusedTextColor(ParseColor(v));
-  else if (name == L"hotbordercolor"sv) SetHotBorderColor(ParseColor(v));
+  if (name == L"normalimage") SetNormalImage(v);
+  else if (name == L"hotimage") SetHotImage(v);
+  else if (name == L"pushedimage") SetPushedImage(v);
+  else if (name == L"focusedimage") SetFocusedImage(v);
+  else if (name == L"disabledimage") SetDisabledImage(v);
+  else if (name == L"foreimage") SetForeImage(v);
+  else if (name == L"hotforeimage") SetHotForeImage(v);
+  else if (name == L"pushedforeimage") m_sPushedForeImage = v;
+  else if (name == L"hotbkcolor") SetHotBkColor(ParseColor(v));
+  else if (name == L"pushedbkcolor") SetPushedBkColor(ParseColor(v));
+  else if (name == L"hottextcolor") SetHotTextColor(ParseColor(v));
+  else if (name == L"pushedtextcolor") SetPushedTextColor(ParseColor(v));
+  else if (name == L"focusedtextcolor") SetFocusedTextColor(ParseColor(v));
+  else if (name == L"hotbordercolor") SetHotBorderColor(ParseColor(v));
   else CLabelUI::SetAttribute(pstrName, pstrValue);
 }
 
@@ -135,7 +135,7 @@ COptionUI::~COptionUI() {
 LPCTSTR COptionUI::GetClass() const { return L"OptionUI"; }
 
 void* COptionUI::GetInterface(LPCTSTR pstrName) {
-  if (pstrName && std::wcscmp(pstrName, DUI_CTR_OPTION) == 0) return static_cast<COptionUI*>(this);
+  if (pstrName && dui::NameEquals(pstrName, DUI_CTR_OPTION)) return static_cast<COptionUI*>(this);
   return CButtonUI::GetInterface(pstrName);
 }
 
@@ -227,17 +227,17 @@ void COptionUI::SetSelectedBkColor(DWORD dwBkColor) { m_dwSelectedBkColor = dwBk
 SIZE COptionUI::EstimateSize(SIZE szAvailable) { return CButtonUI::EstimateSize(szAvailable); }
 
 void COptionUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-  const std::wstring_view name(pstrName ? pstrName : L"");
+  const dui::AttrName name(pstrName);
   const wchar_t* v = pstrValue ? pstrValue : L"";
-  if (name == L"group"sv) SetGroup(v);
-  else if (name == L"selected"sv) Selected(ParseBool(v), false);
-  else if (name == L"selectedimage"sv) SetSelectedImage(v);
-  else if (name == L"selectedhotimage"sv) SetSelectedHotImage(v);
-  else if (name == L"selectedforeimage"sv) SetSelectedForedImage(v);
-  else if (name == L"selectedbkcolor"sv) SetSelectedBkColor(ParseColor(v));
-  else if (name == L"selectedtextcolor"sv) SetSelectedTextColor(ParseColor(v));
-  else if (name == L"bindtabindex"sv) SetBindTabLayoutIndex(ParseInt(v, -1));
-  else if (name == L"bindtablayoutname"sv) SetBindTabLayoutName(v);
+  if (name == L"group") SetGroup(v);
+  else if (name == L"selected") Selected(ParseBool(v), false);
+  else if (name == L"selectedimage") SetSelectedImage(v);
+  else if (name == L"selectedhotimage") SetSelectedHotImage(v);
+  else if (name == L"selectedforeimage") SetSelectedForedImage(v);
+  else if (name == L"selectedbkcolor") SetSelectedBkColor(ParseColor(v));
+  else if (name == L"selectedtextcolor") SetSelectedTextColor(ParseColor(v));
+  else if (name == L"bindtabindex") SetBindTabLayoutIndex(ParseInt(v, -1));
+  else if (name == L"bindtablayoutname") SetBindTabLayoutName(v);
   else CButtonUI::SetAttribute(pstrName, pstrValue);
 }
 
@@ -246,7 +246,7 @@ void COptionUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
 LPCTSTR CCheckBoxUI::GetClass() const { return L"CheckBoxUI"; }
 
 void* CCheckBoxUI::GetInterface(LPCTSTR pstrName) {
-  if (pstrName && std::wcscmp(pstrName, DUI_CTR_CHECKBOX) == 0) return static_cast<CCheckBoxUI*>(this);
+  if (pstrName && dui::NameEquals(pstrName, DUI_CTR_CHECKBOX)) return static_cast<CCheckBoxUI*>(this);
   return COptionUI::GetInterface(pstrName);
 }
 

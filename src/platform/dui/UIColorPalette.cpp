@@ -16,7 +16,7 @@ CColorPaletteUI::CColorPaletteUI() = default;
 LPCTSTR CColorPaletteUI::GetClass() const { return L"ColorPaletteUI"; }
 
 void* CColorPaletteUI::GetInterface(LPCTSTR pstrName) {
-  if (pstrName && std::wcscmp(pstrName, DUI_CTR_COLORPALETTE) == 0) return static_cast<CColorPaletteUI*>(this);
+  if (pstrName && dui::NameEquals(pstrName, DUI_CTR_COLORPALETTE)) return static_cast<CColorPaletteUI*>(this);
   return CControlUI::GetInterface(pstrName);
 }
 
@@ -117,10 +117,10 @@ void CColorPaletteUI::DoEvent(TEventUI& event) {
 }
 
 void CColorPaletteUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-  const std::wstring_view name(pstrName ? pstrName : L"");
-  if (name == L"palletheight"sv) SetPalletHeight(dui::ParseInt(pstrValue));
-  else if (name == L"barheight"sv) SetBarHeight(dui::ParseInt(pstrValue));
-  else if (name == L"thumbimage"sv) SetThumbImage(pstrValue);
-  else if (name == L"selectcolor"sv) SetSelectColor(dui::ParseColor(pstrValue));
+  const dui::AttrName name(pstrName);
+  if (name == L"palletheight") SetPalletHeight(dui::ParseInt(pstrValue));
+  else if (name == L"barheight") SetBarHeight(dui::ParseInt(pstrValue));
+  else if (name == L"thumbimage") SetThumbImage(pstrValue);
+  else if (name == L"selectcolor") SetSelectColor(dui::ParseColor(pstrValue));
   else CControlUI::SetAttribute(pstrName, pstrValue);
 }

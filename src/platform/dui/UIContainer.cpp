@@ -84,8 +84,8 @@ CContainerUI::~CContainerUI() {
 LPCTSTR CContainerUI::GetClass() const { return L"ContainerUI"; }
 
 void* CContainerUI::GetInterface(LPCTSTR pstrName) {
-  if (pstrName && std::wcscmp(pstrName, DUI_CTR_ICONTAINER) == 0) return static_cast<IContainerUI*>(this);
-  if (pstrName && std::wcscmp(pstrName, DUI_CTR_CONTAINER) == 0) return static_cast<CContainerUI*>(this);
+  if (pstrName && dui::NameEquals(pstrName, DUI_CTR_ICONTAINER)) return static_cast<IContainerUI*>(this);
+  if (pstrName && dui::NameEquals(pstrName, DUI_CTR_CONTAINER)) return static_cast<CContainerUI*>(this);
   return CControlUI::GetInterface(pstrName);
 }
 
@@ -341,35 +341,35 @@ void CContainerUI::Move(SIZE szOffset, bool bNeedInvalidate) {
 }
 
 void CContainerUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-  const std::wstring_view name(pstrName ? pstrName : L"");
+  const dui::AttrName name(pstrName);
   const wchar_t* v = pstrValue ? pstrValue : L"";
-  if (name == L"inset"sv) {
+  if (name == L"inset") {
     SetInset(ParseRect(v));
-  } else if (name == L"mousechild"sv) {
+  } else if (name == L"mousechild") {
     SetMouseChildEnabled(ParseBool(v));
-  } else if (name == L"vscrollbar"sv) {
+  } else if (name == L"vscrollbar") {
     EnableScrollBar(ParseBool(v), GetHorizontalScrollBar() != nullptr);
-  } else if (name == L"vscrollbarstyle"sv) {
+  } else if (name == L"vscrollbarstyle") {
     EnableScrollBar(true, GetHorizontalScrollBar() != nullptr);
     if (GetVerticalScrollBar()) GetVerticalScrollBar()->ApplyAttributeList(v);
-  } else if (name == L"hscrollbar"sv) {
+  } else if (name == L"hscrollbar") {
     EnableScrollBar(GetVerticalScrollBar() != nullptr, ParseBool(v));
-  } else if (name == L"hscrollbarstyle"sv) {
+  } else if (name == L"hscrollbarstyle") {
     EnableScrollBar(GetVerticalScrollBar() != nullptr, true);
     if (GetHorizontalScrollBar()) GetHorizontalScrollBar()->ApplyAttributeList(v);
-  } else if (name == L"childpadding"sv) {
+  } else if (name == L"childpadding") {
     SetChildPadding(ParseInt(v));
-  } else if (name == L"childalign"sv) {
+  } else if (name == L"childalign") {
     if (std::wcscmp(v, L"left") == 0) SetChildAlign(DT_LEFT_UI);
     else if (std::wcscmp(v, L"center") == 0) SetChildAlign(DT_CENTER_UI);
     else if (std::wcscmp(v, L"right") == 0) SetChildAlign(DT_RIGHT_UI);
-  } else if (name == L"childvalign"sv) {
+  } else if (name == L"childvalign") {
     if (std::wcscmp(v, L"top") == 0) SetChildVAlign(DT_TOP_UI);
     else if (std::wcscmp(v, L"vcenter") == 0 || std::wcscmp(v, L"center") == 0) SetChildVAlign(DT_VCENTER_UI);
     else if (std::wcscmp(v, L"bottom") == 0) SetChildVAlign(DT_BOTTOM_UI);
-  } else if (name == L"scrollstepsize"sv) {
+  } else if (name == L"scrollstepsize") {
     SetScrollStepSize(ParseInt(v));
-  } else if (name == L"autodestroy"sv) {
+  } else if (name == L"autodestroy") {
     SetAutoDestroy(ParseBool(v));
   } else {
     CControlUI::SetAttribute(pstrName, pstrValue);
@@ -696,7 +696,7 @@ SIZE LayoutBox(std::vector<CControlUI*>& items, RECT rc, bool horizontal, int ga
 LPCTSTR CVerticalLayoutUI::GetClass() const { return L"VerticalLayoutUI"; }
 
 void* CVerticalLayoutUI::GetInterface(LPCTSTR pstrName) {
-  if (pstrName && std::wcscmp(pstrName, DUI_CTR_VERTICALLAYOUT) == 0) return static_cast<CVerticalLayoutUI*>(this);
+  if (pstrName && dui::NameEquals(pstrName, DUI_CTR_VERTICALLAYOUT)) return static_cast<CVerticalLayoutUI*>(this);
   return CContainerUI::GetInterface(pstrName);
 }
 
@@ -711,7 +711,7 @@ void CVerticalLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
 LPCTSTR CHorizontalLayoutUI::GetClass() const { return L"HorizontalLayoutUI"; }
 
 void* CHorizontalLayoutUI::GetInterface(LPCTSTR pstrName) {
-  if (pstrName && std::wcscmp(pstrName, DUI_CTR_HORIZONTALLAYOUT) == 0)
+  if (pstrName && dui::NameEquals(pstrName, DUI_CTR_HORIZONTALLAYOUT))
     return static_cast<CHorizontalLayoutUI*>(this);
   return CContainerUI::GetInterface(pstrName);
 }
@@ -729,7 +729,7 @@ void CHorizontalLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
 LPCTSTR CTileLayoutUI::GetClass() const { return L"TileLayoutUI"; }
 
 void* CTileLayoutUI::GetInterface(LPCTSTR pstrName) {
-  if (pstrName && std::wcscmp(pstrName, DUI_CTR_TILELAYOUT) == 0) return static_cast<CTileLayoutUI*>(this);
+  if (pstrName && dui::NameEquals(pstrName, DUI_CTR_TILELAYOUT)) return static_cast<CTileLayoutUI*>(this);
   return CContainerUI::GetInterface(pstrName);
 }
 
@@ -800,9 +800,9 @@ void CTileLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
 }
 
 void CTileLayoutUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-  const std::wstring_view name(pstrName ? pstrName : L"");
-  if (name == L"itemsize"sv) SetItemSize(ParseSize(pstrValue));
-  else if (name == L"columns"sv) SetColumns(ParseInt(pstrValue));
+  const dui::AttrName name(pstrName);
+  if (name == L"itemsize") SetItemSize(ParseSize(pstrValue));
+  else if (name == L"columns") SetColumns(ParseInt(pstrValue));
   else CContainerUI::SetAttribute(pstrName, pstrValue);
 }
 
@@ -811,7 +811,7 @@ void CTileLayoutUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
 LPCTSTR CTabLayoutUI::GetClass() const { return L"TabLayoutUI"; }
 
 void* CTabLayoutUI::GetInterface(LPCTSTR pstrName) {
-  if (pstrName && std::wcscmp(pstrName, DUI_CTR_TABLAYOUT) == 0) return static_cast<CTabLayoutUI*>(this);
+  if (pstrName && dui::NameEquals(pstrName, DUI_CTR_TABLAYOUT)) return static_cast<CTabLayoutUI*>(this);
   return CContainerUI::GetInterface(pstrName);
 }
 
@@ -887,7 +887,7 @@ void CTabLayoutUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
 LPCTSTR CChildLayoutUI::GetClass() const { return L"ChildLayoutUI"; }
 
 void* CChildLayoutUI::GetInterface(LPCTSTR pstrName) {
-  if (pstrName && std::wcscmp(pstrName, DUI_CTR_CHILDLAYOUT) == 0) return static_cast<CChildLayoutUI*>(this);
+  if (pstrName && dui::NameEquals(pstrName, DUI_CTR_CHILDLAYOUT)) return static_cast<CChildLayoutUI*>(this);
   return CContainerUI::GetInterface(pstrName);
 }
 

@@ -133,7 +133,7 @@ void CControlUI::SetName(LPCTSTR pstrName) {
 LPCTSTR CControlUI::GetClass() const { return L"ControlUI"; }
 
 void* CControlUI::GetInterface(LPCTSTR pstrName) {
-  if (pstrName && std::wcscmp(pstrName, DUI_CTR_CONTROL) == 0) return this;
+  if (pstrName && dui::NameEquals(pstrName, DUI_CTR_CONTROL)) return this;
   return nullptr;
 }
 
@@ -494,98 +494,98 @@ void CControlUI::DoEvent(TEventUI& event) {
 }
 
 void CControlUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-  const std::wstring_view name(pstrName ? pstrName : L"");
+  const dui::AttrName name(pstrName);
   const wchar_t* v = pstrValue ? pstrValue : L"";
-  if (name == L"pos"sv) {
+  if (name == L"pos") {
     RECT rc = ParseRect(v);
     SIZE szXY{rc.left >= 0 ? rc.left : rc.right, rc.top >= 0 ? rc.top : rc.bottom};
     m_cXY = szXY;
     m_cxyFixed.cx = std::abs(rc.right - rc.left);
     m_cxyFixed.cy = std::abs(rc.bottom - rc.top);
     NeedParentUpdate();
-  } else if (name == L"padding"sv) {
+  } else if (name == L"padding") {
     SetPadding(ParseRect(v));
-  } else if (name == L"bkcolor"sv || name == L"bkcolor1"sv) {
+  } else if (name == L"bkcolor" || name == L"bkcolor1") {
     SetBkColor(ParseColor(v));
-  } else if (name == L"bkcolor2"sv) {
+  } else if (name == L"bkcolor2") {
     SetBkColor2(ParseColor(v));
-  } else if (name == L"bkcolor3"sv) {
+  } else if (name == L"bkcolor3") {
     SetBkColor3(ParseColor(v));
-  } else if (name == L"bordercolor"sv) {
+  } else if (name == L"bordercolor") {
     SetBorderColor(ParseColor(v));
-  } else if (name == L"focusbordercolor"sv) {
+  } else if (name == L"focusbordercolor") {
     SetFocusBorderColor(ParseColor(v));
-  } else if (name == L"colorhsl"sv) {
+  } else if (name == L"colorhsl") {
     m_bColorHSL = ParseBool(v);
-  } else if (name == L"bordersize"sv) {
+  } else if (name == L"bordersize") {
     if (std::wcschr(v, L',')) SetBorderSize(ParseRect(v));
     else SetBorderSize(ParseInt(v));
-  } else if (name == L"leftbordersize"sv) {
+  } else if (name == L"leftbordersize") {
     m_rcBorderSize.left = ParseInt(v);
-  } else if (name == L"topbordersize"sv) {
+  } else if (name == L"topbordersize") {
     m_rcBorderSize.top = ParseInt(v);
-  } else if (name == L"rightbordersize"sv) {
+  } else if (name == L"rightbordersize") {
     m_rcBorderSize.right = ParseInt(v);
-  } else if (name == L"bottombordersize"sv) {
+  } else if (name == L"bottombordersize") {
     m_rcBorderSize.bottom = ParseInt(v);
-  } else if (name == L"borderstyle"sv) {
+  } else if (name == L"borderstyle") {
     SetBorderStyle(ParseInt(v));
-  } else if (name == L"borderround"sv) {
+  } else if (name == L"borderround") {
     SetBorderRound(ParseSize(v));
-  } else if (name == L"bkimage"sv) {
+  } else if (name == L"bkimage") {
     SetBkImage(v);
-  } else if (name == L"width"sv) {
+  } else if (name == L"width") {
     SetFixedWidth(ParseInt(v));
-  } else if (name == L"height"sv) {
+  } else if (name == L"height") {
     SetFixedHeight(ParseInt(v));
-  } else if (name == L"minwidth"sv) {
+  } else if (name == L"minwidth") {
     SetMinWidth(ParseInt(v));
-  } else if (name == L"minheight"sv) {
+  } else if (name == L"minheight") {
     SetMinHeight(ParseInt(v));
-  } else if (name == L"maxwidth"sv) {
+  } else if (name == L"maxwidth") {
     SetMaxWidth(ParseInt(v));
-  } else if (name == L"maxheight"sv) {
+  } else if (name == L"maxheight") {
     SetMaxHeight(ParseInt(v));
-  } else if (name == L"name"sv) {
+  } else if (name == L"name") {
     SetName(v);
-  } else if (name == L"text"sv) {
+  } else if (name == L"text") {
     SetText(v);
-  } else if (name == L"resourcetext"sv) {
+  } else if (name == L"resourcetext") {
     SetResourceText(ParseBool(v));
-  } else if (name == L"tooltip"sv) {
+  } else if (name == L"tooltip") {
     SetToolTip(v);
-  } else if (name == L"usertooltitle"sv) {
+  } else if (name == L"usertooltitle") {
     SetUserToolTitle(v);
-  } else if (name == L"usertooltext"sv) {
+  } else if (name == L"usertooltext") {
     SetUserToolText(v);
-  } else if (name == L"tooltipwidth"sv) {
+  } else if (name == L"tooltipwidth") {
     SetToolTipWidth(ParseInt(v));
-  } else if (name == L"userdata"sv) {
+  } else if (name == L"userdata") {
     SetUserData(v);
-  } else if (name == L"tag"sv) {
+  } else if (name == L"tag") {
     SetTag(static_cast<UINT_PTR>(ParseInt(v)));
-  } else if (name == L"enabled"sv) {
+  } else if (name == L"enabled") {
     SetEnabled(ParseBool(v));
-  } else if (name == L"mouse"sv) {
+  } else if (name == L"mouse") {
     SetMouseEnabled(ParseBool(v));
-  } else if (name == L"keyboard"sv) {
+  } else if (name == L"keyboard") {
     SetKeyboardEnabled(ParseBool(v));
-  } else if (name == L"visible"sv) {
+  } else if (name == L"visible") {
     SetVisible(ParseBool(v));
-  } else if (name == L"float"sv) {
+  } else if (name == L"float") {
     SetFloat(ParseBool(v));
-  } else if (name == L"shortcut"sv) {
+  } else if (name == L"shortcut") {
     SetShortcut(v[0]);
-  } else if (name == L"menu"sv) {
+  } else if (name == L"menu") {
     SetContextMenuUsed(ParseBool(v));
-  } else if (name == L"virtualwnd"sv) {
+  } else if (name == L"virtualwnd") {
     SetVirtualWnd(v);
-  } else if (name == L"cursor"sv) {
+  } else if (name == L"cursor") {
     if (std::wcscmp(v, L"hand") == 0) SetCursor(1);
     else if (std::wcscmp(v, L"ibeam") == 0) SetCursor(2);
     else if (std::wcscmp(v, L"arrow") == 0) SetCursor(0);
     else SetCursor(ParseInt(v));
-  } else if (name == L"style"sv) {
+  } else if (name == L"style") {
     CDuiString style = CPaintManagerUI::LookupStyle(m_pManager, v);
     if (!style.IsEmpty()) ApplyAttributeList(style);
   }

@@ -212,6 +212,34 @@ SIZE ParseSize(const wchar_t* value);
 bool ParseBool(const wchar_t* value);
 int ParseInt(const wchar_t* value, int fallback = 0);
 
+// An attribute name as the SetAttribute chains compare it: the length is
+// taken once, and each comparison with a literal is an inline byte compare.
+class AttrName {
+ public:
+  explicit AttrName(const wchar_t* s) : p_(s ? s : L"") {
+    while (p_[n_]) ++n_;
+  }
+  template <std::size_t N>
+  bool operator==(const wchar_t (&literal)[N]) const {
+    return n_ == N - 1 && __builtin_memcmp(p_, literal, (N - 1) * sizeof(wchar_t)) == 0;
+  }
+  std::wstring_view view() const { return {p_, n_}; }
+
+ private:
+  const wchar_t* p_;
+  std::size_t n_ = 0;
+};
+
+// Whether `s` is the literal, compared inline character by character, so
+// nothing past the end of `s` is read. For the interface lookups.
+template <std::size_t N>
+inline bool NameEquals(const wchar_t* s, const wchar_t (&literal)[N]) {
+  if (!s) return false;
+  for (std::size_t i = 0; i < N - 1; ++i)
+    if (s[i] != literal[i]) return false;
+  return s[N - 1] == 0;
+}
+
 // Hash of std::string keys that also finds by std::string_view.
 struct StringViewHash {
   using is_transparent = void;

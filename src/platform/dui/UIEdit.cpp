@@ -26,7 +26,7 @@ CEditUI::CEditUI() {
 LPCTSTR CEditUI::GetClass() const { return L"EditUI"; }
 
 void* CEditUI::GetInterface(LPCTSTR pstrName) {
-  if (pstrName && std::wcscmp(pstrName, DUI_CTR_EDIT) == 0) return static_cast<CEditUI*>(this);
+  if (pstrName && dui::NameEquals(pstrName, DUI_CTR_EDIT)) return static_cast<CEditUI*>(this);
   return CLabelUI::GetInterface(pstrName);
 }
 
@@ -269,23 +269,23 @@ void CEditUI::DoEvent(TEventUI& event) {
 }
 
 void CEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-  const std::wstring_view name(pstrName ? pstrName : L"");
+  const dui::AttrName name(pstrName);
   const wchar_t* v = pstrValue ? pstrValue : L"";
-  if (name == L"readonly"sv) SetReadOnly(ParseBool(v));
-  else if (name == L"numberonly"sv) SetNumberOnly(ParseBool(v));
-  else if (name == L"password"sv) SetPasswordMode(ParseBool(v));
-  else if (name == L"passwordchar"sv) SetPasswordChar(v[0] ? v[0] : L'*');
-  else if (name == L"maxchar"sv) SetMaxChar(static_cast<UINT>(std::max(0, ParseInt(v))));
-  else if (name == L"minvalue"sv) SetMinValue(ParseInt(v));
-  else if (name == L"maxvalue"sv) SetMaxValue(ParseInt(v));
-  else if (name == L"normalimage"sv) SetNormalImage(v);
-  else if (name == L"hotimage"sv) SetHotImage(v);
-  else if (name == L"focusedimage"sv) SetFocusedImage(v);
-  else if (name == L"disabledimage"sv) SetDisabledImage(v);
-  else if (name == L"tipvalue"sv) SetTipValue(v);
-  else if (name == L"tipvaluecolor"sv) SetTipValueColor(ParseColor(v));
-  else if (name == L"nativebkcolor"sv) SetNativeEditBkColor(ParseColor(v));
-  else if (name == L"nativetextcolor"sv) SetNativeEditTextColor(ParseColor(v));
+  if (name == L"readonly") SetReadOnly(ParseBool(v));
+  else if (name == L"numberonly") SetNumberOnly(ParseBool(v));
+  else if (name == L"password") SetPasswordMode(ParseBool(v));
+  else if (name == L"passwordchar") SetPasswordChar(v[0] ? v[0] : L'*');
+  else if (name == L"maxchar") SetMaxChar(static_cast<UINT>(std::max(0, ParseInt(v))));
+  else if (name == L"minvalue") SetMinValue(ParseInt(v));
+  else if (name == L"maxvalue") SetMaxValue(ParseInt(v));
+  else if (name == L"normalimage") SetNormalImage(v);
+  else if (name == L"hotimage") SetHotImage(v);
+  else if (name == L"focusedimage") SetFocusedImage(v);
+  else if (name == L"disabledimage") SetDisabledImage(v);
+  else if (name == L"tipvalue") SetTipValue(v);
+  else if (name == L"tipvaluecolor") SetTipValueColor(ParseColor(v));
+  else if (name == L"nativebkcolor") SetNativeEditBkColor(ParseColor(v));
+  else if (name == L"nativetextcolor") SetNativeEditTextColor(ParseColor(v));
   else CLabelUI::SetAttribute(pstrName, pstrValue);
 }
 
@@ -299,7 +299,7 @@ CRichEditUI::CRichEditUI() {
 LPCTSTR CRichEditUI::GetClass() const { return L"RichEditUI"; }
 
 void* CRichEditUI::GetInterface(LPCTSTR pstrName) {
-  if (pstrName && std::wcscmp(pstrName, DUI_CTR_RICHEDIT) == 0) return static_cast<CRichEditUI*>(this);
+  if (pstrName && dui::NameEquals(pstrName, DUI_CTR_RICHEDIT)) return static_cast<CRichEditUI*>(this);
   return CEditUI::GetInterface(pstrName);
 }
 
@@ -328,14 +328,14 @@ void CRichEditUI::AppendText(LPCTSTR pstrText) {
 void CRichEditUI::DoEvent(TEventUI& event) { CEditUI::DoEvent(event); }
 
 void CRichEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-  const std::wstring_view name(pstrName ? pstrName : L"");
+  const dui::AttrName name(pstrName);
   const wchar_t* v = pstrValue ? pstrValue : L"";
-  if (name == L"multiline"sv) {
+  if (name == L"multiline") {
     SetMultiLine(ParseBool(v));
     if (m_bMultiLine) m_uTextStyle = (m_uTextStyle & ~DT_SINGLELINE_UI) | DT_WORDBREAK_UI;
-  } else if (name == L"want return"sv || name == L"wantreturn"sv) {
+  } else if (name == L"want return" || name == L"wantreturn") {
     SetWantReturn(ParseBool(v));
-  } else if (name == L"limittext"sv) {
+  } else if (name == L"limittext") {
     SetLimitText(ParseInt(v));
   } else {
     CEditUI::SetAttribute(pstrName, pstrValue);

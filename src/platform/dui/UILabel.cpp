@@ -16,7 +16,7 @@ CLabelUI::CLabelUI() = default;
 LPCTSTR CLabelUI::GetClass() const { return L"LabelUI"; }
 
 void* CLabelUI::GetInterface(LPCTSTR pstrName) {
-  if (pstrName && std::wcscmp(pstrName, DUI_CTR_LABEL) == 0) return static_cast<CLabelUI*>(this);
+  if (pstrName && dui::NameEquals(pstrName, DUI_CTR_LABEL)) return static_cast<CLabelUI*>(this);
   return CControlUI::GetInterface(pstrName);
 }
 
@@ -72,9 +72,9 @@ SIZE CLabelUI::EstimateSize(SIZE szAvailable) {
 }
 
 void CLabelUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-  const std::wstring_view name(pstrName ? pstrName : L"");
+  const dui::AttrName name(pstrName);
   const wchar_t* v = pstrValue ? pstrValue : L"";
-  if (name == L"align"sv) {
+  if (name == L"align") {
     if (std::wcsstr(v, L"left")) m_uTextStyle = (m_uTextStyle & ~(DT_CENTER_UI | DT_RIGHT_UI)) | DT_LEFT_UI;
     if (std::wcsstr(v, L"center")) m_uTextStyle = (m_uTextStyle & ~(DT_LEFT_UI | DT_RIGHT_UI)) | DT_CENTER_UI;
     if (std::wcsstr(v, L"right")) m_uTextStyle = (m_uTextStyle & ~(DT_LEFT_UI | DT_CENTER_UI)) | DT_RIGHT_UI;
@@ -82,16 +82,16 @@ void CLabelUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
     if (std::wcsstr(v, L"vcenter")) m_uTextStyle = (m_uTextStyle & ~(DT_TOP_UI | DT_BOTTOM_UI)) | DT_VCENTER_UI;
     if (std::wcsstr(v, L"bottom")) m_uTextStyle = (m_uTextStyle & ~(DT_TOP_UI | DT_VCENTER_UI)) | DT_BOTTOM_UI;
     Invalidate();
-  } else if (name == L"valign"sv) {
+  } else if (name == L"valign") {
     m_uTextStyle &= ~(DT_TOP_UI | DT_VCENTER_UI | DT_BOTTOM_UI);
     if (std::wcscmp(v, L"top") == 0) m_uTextStyle |= DT_TOP_UI;
     else if (std::wcscmp(v, L"bottom") == 0) m_uTextStyle |= DT_BOTTOM_UI;
     else m_uTextStyle |= DT_VCENTER_UI;
     Invalidate();
-  } else if (name == L"endellipsis"sv) {
+  } else if (name == L"endellipsis") {
     if (ParseBool(v)) m_uTextStyle |= DT_END_ELLIPSIS_UI;
     else m_uTextStyle &= ~DT_END_ELLIPSIS_UI;
-  } else if (name == L"wordbreak"sv || name == L"multiline"sv) {
+  } else if (name == L"wordbreak" || name == L"multiline") {
     if (ParseBool(v)) {
       m_uTextStyle &= ~DT_SINGLELINE_UI;
       m_uTextStyle |= DT_WORDBREAK_UI;
@@ -99,22 +99,22 @@ void CLabelUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
       m_uTextStyle &= ~DT_WORDBREAK_UI;
       m_uTextStyle |= DT_SINGLELINE_UI;
     }
-  } else if (name == L"noprefix"sv) {
+  } else if (name == L"noprefix") {
     if (ParseBool(v)) m_uTextStyle |= DT_NOPREFIX_UI;
     else m_uTextStyle &= ~DT_NOPREFIX_UI;
-  } else if (name == L"font"sv) {
+  } else if (name == L"font") {
     SetFont(ParseInt(v, -1));
-  } else if (name == L"textcolor"sv) {
+  } else if (name == L"textcolor") {
     SetTextColor(ParseColor(v));
-  } else if (name == L"disabledtextcolor"sv) {
+  } else if (name == L"disabledtextcolor") {
     SetDisabledTextColor(ParseColor(v));
-  } else if (name == L"textpadding"sv) {
+  } else if (name == L"textpadding") {
     SetTextPadding(ParseRect(v));
-  } else if (name == L"showhtml"sv) {
+  } else if (name == L"showhtml") {
     SetShowHtml(ParseBool(v));
-  } else if (name == L"autocalcwidth"sv) {
+  } else if (name == L"autocalcwidth") {
     SetAutoCalcWidth(ParseBool(v));
-  } else if (name == L"autocalcheight"sv) {
+  } else if (name == L"autocalcheight") {
     SetAutoCalcHeight(ParseBool(v));
   } else {
     CControlUI::SetAttribute(pstrName, pstrValue);
@@ -126,7 +126,7 @@ CTextUI::CTextUI() { m_uTextStyle = DT_WORDBREAK_UI; }
 LPCTSTR CTextUI::GetClass() const { return L"TextUI"; }
 
 void* CTextUI::GetInterface(LPCTSTR pstrName) {
-  if (pstrName && std::wcscmp(pstrName, DUI_CTR_TEXT) == 0) return static_cast<CTextUI*>(this);
+  if (pstrName && dui::NameEquals(pstrName, DUI_CTR_TEXT)) return static_cast<CTextUI*>(this);
   return CLabelUI::GetInterface(pstrName);
 }
 

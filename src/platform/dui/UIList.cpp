@@ -30,34 +30,34 @@ int DefaultFontHeight(CPaintManagerUI* pm) {
 
 // Applies the list-info attributes shared by lists and combo boxes;
 // answers whether the name was one of them.
-bool SetListInfoAttribute(TListInfoUI& info, std::wstring_view name, const wchar_t* v) {
-  if (name == L"itemfont"sv) info.nFont = ParseInt(v, -1);
-  else if (name == L"itemalign"sv) {
+bool SetListInfoAttribute(TListInfoUI& info, const dui::AttrName& name, const wchar_t* v) {
+  if (name == L"itemfont") info.nFont = ParseInt(v, -1);
+  else if (name == L"itemalign") {
     info.uTextStyle &= ~(DT_LEFT_UI | DT_CENTER_UI | DT_RIGHT_UI);
     if (std::wcsstr(v, L"center")) info.uTextStyle |= DT_CENTER_UI;
     else if (std::wcsstr(v, L"right")) info.uTextStyle |= DT_RIGHT_UI;
-  } else if (name == L"itemendellipsis"sv) {
+  } else if (name == L"itemendellipsis") {
     if (ParseBool(v)) info.uTextStyle |= DT_END_ELLIPSIS_UI;
     else info.uTextStyle &= ~DT_END_ELLIPSIS_UI;
-  } else if (name == L"itemtextpadding"sv) info.rcTextPadding = ParseRect(v);
-  else if (name == L"itemtextcolor"sv) info.dwTextColor = ParseColor(v);
-  else if (name == L"itembkcolor"sv) info.dwBkColor = ParseColor(v);
-  else if (name == L"itembkimage"sv) info.sBkImage = v;
-  else if (name == L"itemaltbk"sv) info.bAlternateBk = ParseBool(v);
-  else if (name == L"itemselectedtextcolor"sv) info.dwSelectedTextColor = ParseColor(v);
-  else if (name == L"itemselectedbkcolor"sv) info.dwSelectedBkColor = ParseColor(v);
-  else if (name == L"itemselectedimage"sv) info.sSelectedImage = v;
-  else if (name == L"itemhottextcolor"sv) info.dwHotTextColor = ParseColor(v);
-  else if (name == L"itemhotbkcolor"sv) info.dwHotBkColor = ParseColor(v);
-  else if (name == L"itemhotimage"sv) info.sHotImage = v;
-  else if (name == L"itemdisabledtextcolor"sv) info.dwDisabledTextColor = ParseColor(v);
-  else if (name == L"itemdisabledbkcolor"sv) info.dwDisabledBkColor = ParseColor(v);
-  else if (name == L"itemdisabledimage"sv) info.sDisabledImage = v;
-  else if (name == L"itemlinecolor"sv) info.dwLineColor = ParseColor(v);
-  else if (name == L"itemshowrowline"sv) info.bShowRowLine = ParseBool(v);
-  else if (name == L"itemshowcolumnline"sv) info.bShowColumnLine = ParseBool(v);
-  else if (name == L"itemshowhtml"sv) info.bShowHtml = ParseBool(v);
-  else if (name == L"multiexpanding"sv) info.bMultiExpandable = ParseBool(v);
+  } else if (name == L"itemtextpadding") info.rcTextPadding = ParseRect(v);
+  else if (name == L"itemtextcolor") info.dwTextColor = ParseColor(v);
+  else if (name == L"itembkcolor") info.dwBkColor = ParseColor(v);
+  else if (name == L"itembkimage") info.sBkImage = v;
+  else if (name == L"itemaltbk") info.bAlternateBk = ParseBool(v);
+  else if (name == L"itemselectedtextcolor") info.dwSelectedTextColor = ParseColor(v);
+  else if (name == L"itemselectedbkcolor") info.dwSelectedBkColor = ParseColor(v);
+  else if (name == L"itemselectedimage") info.sSelectedImage = v;
+  else if (name == L"itemhottextcolor") info.dwHotTextColor = ParseColor(v);
+  else if (name == L"itemhotbkcolor") info.dwHotBkColor = ParseColor(v);
+  else if (name == L"itemhotimage") info.sHotImage = v;
+  else if (name == L"itemdisabledtextcolor") info.dwDisabledTextColor = ParseColor(v);
+  else if (name == L"itemdisabledbkcolor") info.dwDisabledBkColor = ParseColor(v);
+  else if (name == L"itemdisabledimage") info.sDisabledImage = v;
+  else if (name == L"itemlinecolor") info.dwLineColor = ParseColor(v);
+  else if (name == L"itemshowrowline") info.bShowRowLine = ParseBool(v);
+  else if (name == L"itemshowcolumnline") info.bShowColumnLine = ParseBool(v);
+  else if (name == L"itemshowhtml") info.bShowHtml = ParseBool(v);
+  else if (name == L"multiexpanding") info.bMultiExpandable = ParseBool(v);
   else return false;
   return true;
 }
@@ -178,9 +178,9 @@ UINT CListUI::GetControlFlags() const { return UIFLAG_TABSTOP; }
 
 void* CListUI::GetInterface(LPCTSTR pstrName) {
   if (!pstrName) return nullptr;
-  if (std::wcscmp(pstrName, DUI_CTR_LIST) == 0) return static_cast<CListUI*>(this);
-  if (std::wcscmp(pstrName, DUI_CTR_ILIST) == 0) return static_cast<IListUI*>(this);
-  if (std::wcscmp(pstrName, DUI_CTR_ILISTOWNER) == 0) return static_cast<IListOwnerUI*>(this);
+  if (dui::NameEquals(pstrName, DUI_CTR_LIST)) return static_cast<CListUI*>(this);
+  if (dui::NameEquals(pstrName, DUI_CTR_ILIST)) return static_cast<IListUI*>(this);
+  if (dui::NameEquals(pstrName, DUI_CTR_ILISTOWNER)) return static_cast<IListOwnerUI*>(this);
   return CVerticalLayoutUI::GetInterface(pstrName);
 }
 
@@ -478,15 +478,15 @@ void CListUI::DoEvent(TEventUI& event) {
 }
 
 void CListUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-  const std::wstring_view name(pstrName ? pstrName : L"");
+  const dui::AttrName name(pstrName);
   const wchar_t* v = pstrValue ? pstrValue : L"";
-  if (name == L"header"sv) {
+  if (name == L"header") {
     m_pHeader->SetVisible(std::wcscmp(v, L"hidden") != 0);
-  } else if (name == L"headerbkimage"sv) {
+  } else if (name == L"headerbkimage") {
     m_pHeader->SetBkImage(v);
-  } else if (name == L"scrollselect"sv) {
+  } else if (name == L"scrollselect") {
     SetScrollSelect(ParseBool(v));
-  } else if (name == L"multiselect"sv) {
+  } else if (name == L"multiselect") {
     SetMultiSelect(ParseBool(v));
   } else if (!SetListInfoAttribute(m_ListInfo, name, v)) {
     CVerticalLayoutUI::SetAttribute(pstrName, pstrValue);
@@ -511,7 +511,7 @@ void CListBodyUI::DoEvent(TEventUI& event) { CVerticalLayoutUI::DoEvent(event); 
 LPCTSTR CListHeaderUI::GetClass() const { return L"ListHeaderUI"; }
 
 void* CListHeaderUI::GetInterface(LPCTSTR pstrName) {
-  if (pstrName && std::wcscmp(pstrName, DUI_CTR_LISTHEADER) == 0) return static_cast<CListHeaderUI*>(this);
+  if (pstrName && dui::NameEquals(pstrName, DUI_CTR_LISTHEADER)) return static_cast<CListHeaderUI*>(this);
   return CHorizontalLayoutUI::GetInterface(pstrName);
 }
 
@@ -529,7 +529,7 @@ CListHeaderItemUI::CListHeaderItemUI() = default;
 LPCTSTR CListHeaderItemUI::GetClass() const { return L"ListHeaderItemUI"; }
 
 void* CListHeaderItemUI::GetInterface(LPCTSTR pstrName) {
-  if (pstrName && std::wcscmp(pstrName, DUI_CTR_LISTHEADERITEM) == 0) return static_cast<CListHeaderItemUI*>(this);
+  if (pstrName && dui::NameEquals(pstrName, DUI_CTR_LISTHEADERITEM)) return static_cast<CListHeaderItemUI*>(this);
   return CContainerUI::GetInterface(pstrName);
 }
 
@@ -593,13 +593,13 @@ SIZE CListHeaderItemUI::EstimateSize(SIZE /*szAvailable*/) {
 }
 
 void CListHeaderItemUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-  const std::wstring_view name(pstrName ? pstrName : L"");
+  const dui::AttrName name(pstrName);
   const wchar_t* v = pstrValue ? pstrValue : L"";
-  if (name == L"dragable"sv) SetDragable(ParseBool(v));
-  else if (name == L"sepwidth"sv) SetSepWidth(ParseInt(v));
-  else if (name == L"textcolor"sv) SetTextColor(ParseColor(v));
-  else if (name == L"font"sv) SetFont(ParseInt(v, -1));
-  else if (name == L"align"sv) {
+  if (name == L"dragable") SetDragable(ParseBool(v));
+  else if (name == L"sepwidth") SetSepWidth(ParseInt(v));
+  else if (name == L"textcolor") SetTextColor(ParseColor(v));
+  else if (name == L"font") SetFont(ParseInt(v, -1));
+  else if (name == L"align") {
     m_uTextStyle &= ~(DT_LEFT_UI | DT_CENTER_UI | DT_RIGHT_UI);
     if (std::wcscmp(v, L"left") == 0) m_uTextStyle |= DT_LEFT_UI;
     else if (std::wcscmp(v, L"right") == 0) m_uTextStyle |= DT_RIGHT_UI;
@@ -616,9 +616,9 @@ UINT CListElementUI::GetControlFlags() const { return UIFLAG_WANTRETURN; }
 
 void* CListElementUI::GetInterface(LPCTSTR pstrName) {
   if (!pstrName) return nullptr;
-  if (std::wcscmp(pstrName, DUI_CTR_LISTITEM) == 0 || std::wcscmp(pstrName, DUI_CTR_ILISTITEM) == 0)
+  if (dui::NameEquals(pstrName, DUI_CTR_LISTITEM) || dui::NameEquals(pstrName, DUI_CTR_ILISTITEM))
     return static_cast<IListItemUI*>(this);
-  if (std::wcscmp(pstrName, DUI_CTR_LISTELEMENT) == 0) return static_cast<CListElementUI*>(this);
+  if (dui::NameEquals(pstrName, DUI_CTR_LISTELEMENT)) return static_cast<CListElementUI*>(this);
   return CControlUI::GetInterface(pstrName);
 }
 
@@ -668,7 +668,7 @@ void CListElementUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
 LPCTSTR CListLabelElementUI::GetClass() const { return L"ListLabelElementUI"; }
 
 void* CListLabelElementUI::GetInterface(LPCTSTR pstrName) {
-  if (pstrName && std::wcscmp(pstrName, DUI_CTR_LISTLABELELEMENT) == 0) return static_cast<CListLabelElementUI*>(this);
+  if (pstrName && dui::NameEquals(pstrName, DUI_CTR_LISTLABELELEMENT)) return static_cast<CListLabelElementUI*>(this);
   return CListElementUI::GetInterface(pstrName);
 }
 
@@ -683,7 +683,7 @@ SIZE CListLabelElementUI::EstimateSize(SIZE /*szAvailable*/) {
 LPCTSTR CListTextElementUI::GetClass() const { return L"ListTextElementUI"; }
 
 void* CListTextElementUI::GetInterface(LPCTSTR pstrName) {
-  if (pstrName && std::wcscmp(pstrName, DUI_CTR_LISTTEXTELEMENT) == 0) return static_cast<CListTextElementUI*>(this);
+  if (pstrName && dui::NameEquals(pstrName, DUI_CTR_LISTTEXTELEMENT)) return static_cast<CListTextElementUI*>(this);
   return CListLabelElementUI::GetInterface(pstrName);
 }
 
@@ -722,9 +722,9 @@ UINT CListContainerElementUI::GetControlFlags() const { return UIFLAG_WANTRETURN
 
 void* CListContainerElementUI::GetInterface(LPCTSTR pstrName) {
   if (!pstrName) return nullptr;
-  if (std::wcscmp(pstrName, DUI_CTR_LISTITEM) == 0 || std::wcscmp(pstrName, DUI_CTR_ILISTITEM) == 0)
+  if (dui::NameEquals(pstrName, DUI_CTR_LISTITEM) || dui::NameEquals(pstrName, DUI_CTR_ILISTITEM))
     return static_cast<IListItemUI*>(this);
-  if (std::wcscmp(pstrName, DUI_CTR_LISTCONTAINERELEMENT) == 0) return static_cast<CListContainerElementUI*>(this);
+  if (dui::NameEquals(pstrName, DUI_CTR_LISTCONTAINERELEMENT)) return static_cast<CListContainerElementUI*>(this);
   return CHorizontalLayoutUI::GetInterface(pstrName);
 }
 
@@ -781,8 +781,8 @@ LPCTSTR CComboUI::GetClass() const { return L"ComboUI"; }
 
 void* CComboUI::GetInterface(LPCTSTR pstrName) {
   if (!pstrName) return nullptr;
-  if (std::wcscmp(pstrName, DUI_CTR_COMBO) == 0) return static_cast<CComboUI*>(this);
-  if (std::wcscmp(pstrName, DUI_CTR_ILISTOWNER) == 0) return static_cast<IListOwnerUI*>(this);
+  if (dui::NameEquals(pstrName, DUI_CTR_COMBO)) return static_cast<CComboUI*>(this);
+  if (dui::NameEquals(pstrName, DUI_CTR_ILISTOWNER)) return static_cast<IListOwnerUI*>(this);
   return CContainerUI::GetInterface(pstrName);
 }
 
@@ -983,18 +983,18 @@ void CComboUI::DoEvent(TEventUI& event) {
 }
 
 void CComboUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-  const std::wstring_view name(pstrName ? pstrName : L"");
+  const dui::AttrName name(pstrName);
   const wchar_t* v = pstrValue ? pstrValue : L"";
-  if (name == L"textpadding"sv) SetTextPadding(ParseRect(v));
-  else if (name == L"showtext"sv) SetShowText(ParseBool(v));
-  else if (name == L"normalimage"sv) SetNormalImage(v);
-  else if (name == L"hotimage"sv) SetHotImage(v);
-  else if (name == L"pushedimage"sv) SetPushedImage(v);
-  else if (name == L"focusedimage"sv) SetFocusedImage(v);
-  else if (name == L"disabledimage"sv) SetDisabledImage(v);
-  else if (name == L"dropbox"sv) SetDropBoxAttributeList(v);
-  else if (name == L"dropboxsize"sv) SetDropBoxSize(dui::ParseSize(v));
-  else if (name == L"textcolor"sv) m_dwTextColor = ParseColor(v);
-  else if (name == L"font"sv) m_iFont = ParseInt(v, -1);
+  if (name == L"textpadding") SetTextPadding(ParseRect(v));
+  else if (name == L"showtext") SetShowText(ParseBool(v));
+  else if (name == L"normalimage") SetNormalImage(v);
+  else if (name == L"hotimage") SetHotImage(v);
+  else if (name == L"pushedimage") SetPushedImage(v);
+  else if (name == L"focusedimage") SetFocusedImage(v);
+  else if (name == L"disabledimage") SetDisabledImage(v);
+  else if (name == L"dropbox") SetDropBoxAttributeList(v);
+  else if (name == L"dropboxsize") SetDropBoxSize(dui::ParseSize(v));
+  else if (name == L"textcolor") m_dwTextColor = ParseColor(v);
+  else if (name == L"font") m_iFont = ParseInt(v, -1);
   else if (!SetListInfoAttribute(m_ListInfo, name, v)) CContainerUI::SetAttribute(pstrName, pstrValue);
 }

@@ -19,7 +19,7 @@ CProgressUI::CProgressUI() {
 LPCTSTR CProgressUI::GetClass() const { return L"ProgressUI"; }
 
 void* CProgressUI::GetInterface(LPCTSTR pstrName) {
-  if (pstrName && std::wcscmp(pstrName, DUI_CTR_PROGRESS) == 0) return static_cast<CProgressUI*>(this);
+  if (pstrName && dui::NameEquals(pstrName, DUI_CTR_PROGRESS)) return static_cast<CProgressUI*>(this);
   return CLabelUI::GetInterface(pstrName);
 }
 
@@ -64,15 +64,15 @@ void CProgressUI::SetForeColor(DWORD dwColor) {
 }
 
 void CProgressUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-  const std::wstring_view name(pstrName ? pstrName : L"");
+  const dui::AttrName name(pstrName);
   const wchar_t* v = pstrValue ? pstrValue : L"";
-  if (name == L"foreimage"sv) SetForeImage(v);
-  else if (name == L"forecolor"sv) SetForeColor(ParseColor(v));
-  else if (name == L"hor"sv) SetHorizontal(ParseBool(v));
-  else if (name == L"min"sv) SetMinValue(ParseInt(v));
-  else if (name == L"max"sv) SetMaxValue(ParseInt(v));
-  else if (name == L"value"sv) SetValue(ParseInt(v));
-  else if (name == L"isstretchfore"sv) SetStretchForeImage(ParseBool(v));
+  if (name == L"foreimage") SetForeImage(v);
+  else if (name == L"forecolor") SetForeColor(ParseColor(v));
+  else if (name == L"hor") SetHorizontal(ParseBool(v));
+  else if (name == L"min") SetMinValue(ParseInt(v));
+  else if (name == L"max") SetMaxValue(ParseInt(v));
+  else if (name == L"value") SetValue(ParseInt(v));
+  else if (name == L"isstretchfore") SetStretchForeImage(ParseBool(v));
   else CLabelUI::SetAttribute(pstrName, pstrValue);
 }
 
@@ -85,7 +85,7 @@ LPCTSTR CSliderUI::GetClass() const { return L"SliderUI"; }
 UINT CSliderUI::GetControlFlags() const { return IsEnabled() ? UIFLAG_SETCURSOR | UIFLAG_TABSTOP : 0; }
 
 void* CSliderUI::GetInterface(LPCTSTR pstrName) {
-  if (pstrName && std::wcscmp(pstrName, DUI_CTR_SLIDER) == 0) return static_cast<CSliderUI*>(this);
+  if (pstrName && dui::NameEquals(pstrName, DUI_CTR_SLIDER)) return static_cast<CSliderUI*>(this);
   return CProgressUI::GetInterface(pstrName);
 }
 
@@ -198,14 +198,14 @@ void CSliderUI::SetThumbHotImage(LPCTSTR pStrImage) { m_sThumbHotImage = pStrIma
 void CSliderUI::SetThumbPushedImage(LPCTSTR pStrImage) { m_sThumbPushedImage = pStrImage; Invalidate(); }
 
 void CSliderUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-  const std::wstring_view name(pstrName ? pstrName : L"");
+  const dui::AttrName name(pstrName);
   const wchar_t* v = pstrValue ? pstrValue : L"";
-  if (name == L"thumbimage"sv) SetThumbImage(v);
-  else if (name == L"thumbhotimage"sv) SetThumbHotImage(v);
-  else if (name == L"thumbpushedimage"sv) SetThumbPushedImage(v);
-  else if (name == L"thumbsize"sv) SetThumbSize(ParseSize(v));
-  else if (name == L"thumbcolor"sv) m_dwThumbColor = ParseColor(v);
-  else if (name == L"step"sv) SetChangeStep(ParseInt(v, 1));
-  else if (name == L"sendmove"sv) SetCanSendMove(ParseBool(v));
+  if (name == L"thumbimage") SetThumbImage(v);
+  else if (name == L"thumbhotimage") SetThumbHotImage(v);
+  else if (name == L"thumbpushedimage") SetThumbPushedImage(v);
+  else if (name == L"thumbsize") SetThumbSize(ParseSize(v));
+  else if (name == L"thumbcolor") m_dwThumbColor = ParseColor(v);
+  else if (name == L"step") SetChangeStep(ParseInt(v, 1));
+  else if (name == L"sendmove") SetCanSendMove(ParseBool(v));
   else CProgressUI::SetAttribute(pstrName, pstrValue);
 }

@@ -20,7 +20,7 @@ CScrollBarUI::CScrollBarUI() {
 LPCTSTR CScrollBarUI::GetClass() const { return L"ScrollBarUI"; }
 
 void* CScrollBarUI::GetInterface(LPCTSTR pstrName) {
-  if (pstrName && std::wcscmp(pstrName, DUI_CTR_SCROLLBAR) == 0) return static_cast<CScrollBarUI*>(this);
+  if (pstrName && dui::NameEquals(pstrName, DUI_CTR_SCROLLBAR)) return static_cast<CScrollBarUI*>(this);
   return CControlUI::GetInterface(pstrName);
 }
 
@@ -198,26 +198,26 @@ void CScrollBarUI::DoEvent(TEventUI& event) {
 }
 
 void CScrollBarUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-  const std::wstring_view name(pstrName ? pstrName : L"");
+  const dui::AttrName name(pstrName);
   const wchar_t* v = pstrValue ? pstrValue : L"";
-  if (name == L"button1normalimage"sv) m_sButton1NormalImage = v;
-  else if (name == L"button1hotimage"sv) m_sButton1HotImage = v;
-  else if (name == L"button1pushedimage"sv) m_sButton1PushedImage = v;
-  else if (name == L"button2normalimage"sv) m_sButton2NormalImage = v;
-  else if (name == L"button2hotimage"sv) m_sButton2HotImage = v;
-  else if (name == L"button2pushedimage"sv) m_sButton2PushedImage = v;
-  else if (name == L"thumbnormalimage"sv) m_sThumbNormalImage = v;
-  else if (name == L"thumbhotimage"sv) m_sThumbHotImage = v;
-  else if (name == L"thumbpushedimage"sv) m_sThumbPushedImage = v;
-  else if (name == L"railnormalimage"sv) m_sRailNormalImage = v;
-  else if (name == L"bknormalimage"sv) m_sBkNormalImage = v;
-  else if (name == L"thumbcolor"sv) m_dwThumbColor = dui::ParseColor(v);
-  else if (name == L"thumbhotcolor"sv) m_dwThumbHotColor = dui::ParseColor(v);
-  else if (name == L"hor"sv) SetHorizontal(dui::ParseBool(v));
-  else if (name == L"linesize"sv) SetLineSize(dui::ParseInt(v));
-  else if (name == L"range"sv) SetScrollRange(dui::ParseInt(v));
-  else if (name == L"value"sv) SetScrollPos(dui::ParseInt(v));
-  else if (name == L"showbutton1"sv) SetShowButton1(dui::ParseBool(v));
-  else if (name == L"showbutton2"sv) SetShowButton2(dui::ParseBool(v));
+  if (name == L"button1normalimage") m_sButton1NormalImage = v;
+  else if (name == L"button1hotimage") m_sButton1HotImage = v;
+  else if (name == L"button1pushedimage") m_sButton1PushedImage = v;
+  else if (name == L"button2normalimage") m_sButton2NormalImage = v;
+  else if (name == L"button2hotimage") m_sButton2HotImage = v;
+  else if (name == L"button2pushedimage") m_sButton2PushedImage = v;
+  else if (name == L"thumbnormalimage") m_sThumbNormalImage = v;
+  else if (name == L"thumbhotimage") m_sThumbHotImage = v;
+  else if (name == L"thumbpushedimage") m_sThumbPushedImage = v;
+  else if (name == L"railnormalimage") m_sRailNormalImage = v;
+  else if (name == L"bknormalimage") m_sBkNormalImage = v;
+  else if (name == L"thumbcolor") m_dwThumbColor = dui::ParseColor(v);
+  else if (name == L"thumbhotcolor") m_dwThumbHotColor = dui::ParseColor(v);
+  else if (name == L"hor") SetHorizontal(dui::ParseBool(v));
+  else if (name == L"linesize") SetLineSize(dui::ParseInt(v));
+  else if (name == L"range") SetScrollRange(dui::ParseInt(v));
+  else if (name == L"value") SetScrollPos(dui::ParseInt(v));
+  else if (name == L"showbutton1") SetShowButton1(dui::ParseBool(v));
+  else if (name == L"showbutton2") SetShowButton2(dui::ParseBool(v));
   else CControlUI::SetAttribute(pstrName, pstrValue);
 }
