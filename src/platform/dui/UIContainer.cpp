@@ -1,6 +1,8 @@
 #include "platform/dui/UIContainer.h"
 
 #include <cwchar>
+#include <memory_resource>
+#include <span>
 
 #include "platform/dui/UIDlgBuilder.h"
 #include "platform/dui/UILabel.h"
@@ -28,10 +30,14 @@ struct AxisItem {
 };
 
 // Answers the space the items take (paddings and gaps included).
-int Distribute(std::vector<AxisItem>& items, int available, int gap) {
+int Distribute(std::span<AxisItem> items, int available, int gap) {
   if (items.empty()) return 0;
   int used = gap * static_cast<int>(items.size() - 1);
-  std::vector<AxisItem*> open;
+  // Scratch on the stack for the usual row of a few dozen items.
+  std::byte scratch[512];
+  std::pmr::monotonic_buffer_resource arena(scratch, sizeof scratch);
+  std::pmr::vector<AxisItem*> open(&arena);
+  open.reserve(items.size());
   for (AxisItem& it : items) {
     used += it.pad;
     if (it.fixed > 0) {
@@ -614,8 +620,11 @@ struct BoxChild {
 // needed along the main and the cross axis.
 SIZE LayoutBox(std::vector<CControlUI*>& items, RECT rc, bool horizontal, int gap, UINT mainAlign, UINT crossAlign,
                SIZE scroll) {
-  std::vector<BoxChild> kids;
-  std::vector<AxisItem> axis;
+  // Scratch on the stack for the usual row of a few dozen children.
+  std::byte scratch[3072];
+  std::pmr::monotonic_buffer_resource arena(scratch, sizeof scratch);
+  std::pmr::vector<BoxChild> kids(&arena);
+  std::pmr::vector<AxisItem> axis(&arena);
   kids.reserve(items.size());
   axis.reserve(items.size());
   SIZE avail{rc.right - rc.left, rc.bottom - rc.top};

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cwchar>
 
+#include "platform/dui/SmallBlocks.h"
 #include "platform/dui/UIManager.h"
 #include "platform/dui/UIResourceManager.h"
 
@@ -14,93 +15,10 @@ using dui::ParseInt;
 using dui::ParseRect;
 using dui::ParseSize;
 
-namespace {
+// Controls come and go by the thousand: their blocks are kept per thread.
+void* CControlUI::operator new(std::size_t size) { return dui::AllocateSmall(size); }
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QOVA_DUI_NO_POOL 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define QOVA_DUI_NO_POOL 1
-#endif
-
-// Blocks in steps of 64 bytes up to 4 KiB, at most kKeep of each size per
-// thread. Under the address sanitizer every block goes back to the heap, so
-// a control used after its deletion is still caught.
-#ifdef QOVA_DUI_NO_POOL
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
-constexpr std::size_t kGrain = 64;
-constexpr std::size_t kClasses = 64;
-constexpr std::size_t kKeep = 2048;
-
-struct FreeBlock {
-  FreeBlock* next;
-};
-
-// Trivial, so reaching it costs no initialisation check; the reaper below
-// frees the blocks when the thread ends and sends later deletions (objects
-// of a thread that die after it) straight to the heap.
-struct PoolLists {
-  FreeBlock* head[kClasses];
-  std::size_t count[kClasses];
-  int state;  // 0 new, 1 reaper registered, 2 thread ending
-};
-thread_local PoolLists t_lists;
-
-struct PoolReaper {
-  void Touch() {}
-  ~PoolReaper() {
-    t_lists.state = 2;
-    for (std::size_t c = 0; c < kClasses; ++c) {
-      while (FreeBlock* b = t_lists.head[c]) {
-        t_lists.head[c] = b->next;
-        ::operator delete(b);
-      }
-      t_lists.count[c] = 0;
-    }
-  }
-};
-thread_local PoolReaper t_reaper;
-
-std::size_t ClassOf(std::size_t size) { return (size + kGrain - 1) / kGrain; }
-
-}  // namespace
-
-void* CControlUI::operator new(std::size_t size) {
-  const std::size_t c = ClassOf(size);
-  if (kPooled && c < kClasses) {
-    if (FreeBlock* b = t_lists.head[c]) {
-      t_lists.head[c] = b->next;
-      --t_lists.count[c];
-      return b;
-    }
-    return ::operator new(c * kGrain);
-  }
-  return ::operator new(size);
-}
-
-void CControlUI::operator delete(void* p, std::size_t size) noexcept {
-  if (!p) return;
-  const std::size_t c = ClassOf(size);
-  if (kPooled && c < kClasses) {
-    if (t_lists.state == 0) {
-      t_reaper.Touch();
-      t_lists.state = 1;
-    }
-    if (t_lists.state == 1 && t_lists.count[c] < kKeep) {
-      auto* b = static_cast<FreeBlock*>(p);
-      b->next = t_lists.head[c];
-      t_lists.head[c] = b;
-      ++t_lists.count[c];
-      return;
-    }
-  }
-  ::operator delete(p);
-}
+void CControlUI::operator delete(void* p, std::size_t size) noexcept { dui::FreeSmall(p, size); }
 
 void* CControlUI::operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
 
@@ -119,14 +37,14 @@ CDuiString CControlUI::GetName() const { return m_sName; }
 
 void CControlUI::SetName(LPCTSTR pstrName) {
   const std::wstring_view name(pstrName ? pstrName : L"");
-  if (name == std::wstring_view(m_sName.str())) return;
+  if (name == m_sName.view()) return;
   // A registered control keeps the manager's name table current.
   if (m_pManager && m_bRegistered) {
     m_pManager->UnregisterName(this);
-    m_sName.str().assign(name);
+    m_sName.Assign(name);
     m_pManager->RegisterControl(this);
   } else {
-    m_sName.str().assign(name);
+    m_sName.Assign(name);
   }
 }
 
@@ -171,8 +89,8 @@ CDuiString CControlUI::GetText() const {
 
 void CControlUI::SetText(LPCTSTR pstrText) {
   const std::wstring_view text(pstrText ? pstrText : L"");
-  if (std::wstring_view(m_sText.str()) == text) return;
-  m_sText.str().assign(text);
+  if (m_sText.view() == text) return;
+  m_sText.Assign(text);
   Invalidate();
 }
 

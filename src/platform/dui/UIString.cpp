@@ -103,7 +103,7 @@ static std::wstring WidenConversions(const wchar_t* fmt) {
   return out;
 }
 
-static int FormatV(std::wstring& out, const wchar_t* fmt_in, va_list ap) {
+static int FormatV(CDuiString::Storage& out, const wchar_t* fmt_in, va_list ap) {
   if (!fmt_in) { out.clear(); return 0; }
   std::wstring fmt_w = WidenConversions(fmt_in);
   const wchar_t* fmt = fmt_w.c_str();

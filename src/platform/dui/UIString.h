@@ -1,28 +1,36 @@
 #pragma once
 // The toolkit's wide string. Wide characters are UTF-32 here; conversions to
-// and from UTF-8 go through qova::Utf8ToWideString / WideToUtf8String.
+// and from UTF-8 go through qova::Utf8ToWideString / WideToUtf8String. The
+// characters live in the per-thread small blocks: controls hold many short
+// texts.
 #include <cwchar>
 #include <functional>
 #include <string>
 #include <string_view>
 
 #include "platform/base/WinTypes.h"
+#include "platform/dui/SmallBlocks.h"
 
 class CDuiString {
  public:
+  using Storage = std::basic_string<wchar_t, std::char_traits<wchar_t>, dui::SmallAllocator<wchar_t>>;
+
   CDuiString() = default;
   CDuiString(const wchar_t* s) : s_(s ? s : L"") {}  // NOLINT: implicit, as the toolkit's
-  CDuiString(const wchar_t* s, int len) : s_(s ? std::wstring(s, len < 0 ? std::wcslen(s) : static_cast<std::size_t>(len)) : std::wstring()) {}
+  CDuiString(const wchar_t* s, int len) {
+    if (s) s_.assign(s, len < 0 ? std::wcslen(s) : static_cast<std::size_t>(len));
+  }
   CDuiString(wchar_t ch) : s_(1, ch) {}  // NOLINT
-  CDuiString(const std::wstring& s) : s_(s) {}  // NOLINT
-  CDuiString(std::wstring&& s) : s_(std::move(s)) {}  // NOLINT
-  CDuiString(std::wstring_view s) : s_(s) {}  // NOLINT
+  CDuiString(const std::wstring& s) : s_(s.data(), s.size()) {}  // NOLINT
+  CDuiString(std::wstring_view s) : s_(s.data(), s.size()) {}  // NOLINT
+  CDuiString(Storage&& s) : s_(std::move(s)) {}  // NOLINT
 
   // Conversions.
   static CDuiString FromUtf8(std::string_view utf8);
   std::string ToUtf8() const;
-  const std::wstring& str() const { return s_; }
-  std::wstring& str() { return s_; }
+  // A copy (const, so that changing it by mistake does not compile).
+  const std::wstring str() const { return std::wstring(s_.data(), s_.size()); }
+  std::wstring_view view() const { return std::wstring_view(s_.data(), s_.size()); }
 
   void Empty() { s_.clear(); }
   int GetLength() const { return static_cast<int>(s_.size()); }
@@ -33,7 +41,11 @@ class CDuiString {
   operator const wchar_t*() const { return s_.c_str(); }  // NOLINT: the toolkit's LPCTSTR conversion
 
   void Append(const wchar_t* s) { if (s) s_ += s; }
-  void Assign(const wchar_t* s, int len = -1) { *this = CDuiString(s, len); }
+  void Assign(const wchar_t* s, int len = -1) {
+    if (!s) s_.clear();
+    else s_.assign(s, len < 0 ? std::wcslen(s) : static_cast<std::size_t>(len));
+  }
+  void Assign(std::wstring_view s) { s_.assign(s.data(), s.size()); }
 
   CDuiString& operator=(const wchar_t* s) { s_ = s ? s : L""; return *this; }
   CDuiString& operator=(wchar_t ch) { s_.assign(1, ch); return *this; }
@@ -43,7 +55,7 @@ class CDuiString {
 
   friend CDuiString operator+(const CDuiString& a, const CDuiString& b) { return CDuiString(a.s_ + b.s_); }
   friend CDuiString operator+(const CDuiString& a, const wchar_t* b) { return CDuiString(a.s_ + (b ? b : L"")); }
-  friend CDuiString operator+(const wchar_t* a, const CDuiString& b) { return CDuiString((a ? std::wstring(a) : std::wstring()) + b.s_); }
+  friend CDuiString operator+(const wchar_t* a, const CDuiString& b) { return CDuiString((a ? Storage(a) : Storage()) + b.s_); }
   friend CDuiString operator+(const CDuiString& a, wchar_t b) { return CDuiString(a.s_ + b); }
 
   friend bool operator==(const CDuiString& a, const CDuiString& b) { return a.s_ == b.s_; }
@@ -75,10 +87,10 @@ class CDuiString {
   int SmallFormat(const wchar_t* fmt, ...);
 
  private:
-  std::wstring s_;
+  Storage s_;
 };
 
 template <>
 struct std::hash<CDuiString> {
-  std::size_t operator()(const CDuiString& s) const noexcept { return std::hash<std::wstring>()(s.str()); }
+  std::size_t operator()(const CDuiString& s) const noexcept { return std::hash<std::wstring_view>()(s.view()); }
 };
