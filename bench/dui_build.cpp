@@ -99,9 +99,49 @@ void BuildAndLayout(benchmark::State& state) {
   state.counters["combo_rows"] = controls;
 }
 
+// The same, but every build sees bytes it has not seen before (a counter in
+// a trailing comment), so nothing kept from an earlier build applies: the
+// cost of a layout's first build.
+void FirstBuildAndLayout(benchmark::State& state) {
+  char dir[] = "/tmp/dui_bench_XXXXXX";
+  if (!mkdtemp(dir)) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const std::string file = std::string(dir) + "/layout.xml";
+  CPaintManagerUI::SetResourcePath(CDuiString::FromUtf8(dir));
+  const CDuiString text = L"layout.xml";
+  double build = 0, parse = 0;
+  long serial = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string xml = Layout() + "<!-- " + std::to_string(++serial) + " -->";
+    if (FILE* f = std::fopen(file.c_str(), "wb")) {
+      std::fwrite(xml.data(), 1, xml.size(), f);
+      std::fclose(f);
+    }
+    state.ResumeTiming();
+    auto t0 = std::chrono::steady_clock::now();
+    {
+      CPaintManagerUI pm;
+      CDialogBuilder builder;
+      CControlUI* root = builder.Create(text, nullptr, nullptr, &pm);
+      pm.AttachDialog(root);
+      pm.SetClientSize(SIZE{800, 572});
+      pm.UpdateLayout();
+    }
+    build += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    parse += ParseSeconds(xml);
+  }
+  std::remove(file.c_str());
+  rmdir(dir);
+  state.counters["ratio_to_parse"] = parse > 0 ? build / parse : 0;
+}
+
 }  // namespace
 
 BENCHMARK(ParseOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BuildAndLayout)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FirstBuildAndLayout)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

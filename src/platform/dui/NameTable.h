@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -34,8 +35,9 @@ class NameTable {
     if ((used_ + 1) * 2 > slots_.size()) Grow();
     const std::size_t hash = HashNameNoCase(name);
     if (Slot* s = Locate(name, hash)) {
-      if (s->first == object || std::find(s->more.begin(), s->more.end(), object) != s->more.end()) return;
-      s->more.push_back(object);
+      if (s->first == object) return;
+      if (!s->more) s->more = std::make_unique<std::vector<T*>>();
+      if (std::find(s->more->begin(), s->more->end(), object) == s->more->end()) s->more->push_back(object);
       return;
     }
     // The first free or emptied slot on the probe path takes it.
@@ -59,15 +61,16 @@ class NameTable {
     Slot* s = Locate(name, HashNameNoCase(name));
     if (!s) return;
     if (s->first != object) {
-      s->more.erase(std::remove(s->more.begin(), s->more.end(), object), s->more.end());
+      if (s->more) s->more->erase(std::remove(s->more->begin(), s->more->end(), object), s->more->end());
       return;
     }
-    if (!s->more.empty()) {
-      s->first = s->more.front();
-      s->more.erase(s->more.begin());
+    if (s->more && !s->more->empty()) {
+      s->first = s->more->front();
+      s->more->erase(s->more->begin());
       return;
     }
     s->first = nullptr;
+    s->more.reset();
     s->tombstone = true;
     --live_;
   }
@@ -78,8 +81,8 @@ class NameTable {
   struct Slot {
     std::size_t hash = 0;
     T* first = nullptr;
+    std::unique_ptr<std::vector<T*>> more;  // the others of the name, if any
     bool tombstone = false;
-    std::vector<T*> more;
   };
 
   Slot* Locate(std::wstring_view name, std::size_t hash) const {
@@ -94,7 +97,7 @@ class NameTable {
   // Doubles when live names fill a quarter, else rebuilds in place to drop
   // the emptied slots.
   void Grow() {
-    std::size_t size = slots_.empty() ? 64 : slots_.size();
+    std::size_t size = slots_.empty() ? 128 : slots_.size();
     if ((live_ + 1) * 4 > size) size *= 2;
     std::vector<Slot> old(size);
     old.swap(slots_);

@@ -619,7 +619,7 @@ struct BoxChild {
 // Lays out `items` in `rc` along x (horizontal) or y; answers the space
 // needed along the main and the cross axis.
 SIZE LayoutBox(std::vector<CControlUI*>& items, RECT rc, bool horizontal, int gap, UINT mainAlign, UINT crossAlign,
-               SIZE scroll) {
+               SIZE scroll, bool stopOnOverflow) {
   // Scratch on the stack for the usual row of a few dozen children.
   std::byte scratch[3072];
   std::pmr::monotonic_buffer_resource arena(scratch, sizeof scratch);
@@ -648,6 +648,9 @@ SIZE LayoutBox(std::vector<CControlUI*>& items, RECT rc, bool horizontal, int ga
   }
   int mainAvail = horizontal ? avail.cx : avail.cy;
   int needed = Distribute(axis, mainAvail, gap);
+  // A scroll bar about to appear narrows the content: the caller lays out
+  // again with it, so placing the children now would be wasted.
+  if (stopOnOverflow && needed > mainAvail) return horizontal ? SIZE{needed, 0} : SIZE{0, needed};
   bool anyStretch = false;
   for (const BoxChild& k : kids) anyStretch |= (horizontal ? k.est.cx : k.est.cy) <= 0;
 
@@ -713,7 +716,9 @@ void CVerticalLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
   CControlUI::SetPos(rc, bNeedInvalidate);
   RECT content = ContentRect();
   for (int i = 0; i < GetCount(); ++i) SetFloatPos(i);
-  SIZE needed = LayoutBox(m_items, content, false, GetChildPadding(), m_iChildVAlign, m_iChildAlign, GetScrollPos());
+  const bool barComing = m_pVerticalScrollBar && !m_pVerticalScrollBar->IsVisible() && !m_pHorizontalScrollBar && !m_bSetPos;
+  SIZE needed =
+      LayoutBox(m_items, content, false, GetChildPadding(), m_iChildVAlign, m_iChildAlign, GetScrollPos(), barComing);
   ProcessScrollBar(content, needed.cx, needed.cy);
 }
 
@@ -729,7 +734,9 @@ void CHorizontalLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) {
   CControlUI::SetPos(rc, bNeedInvalidate);
   RECT content = ContentRect();
   for (int i = 0; i < GetCount(); ++i) SetFloatPos(i);
-  SIZE needed = LayoutBox(m_items, content, true, GetChildPadding(), m_iChildAlign, m_iChildVAlign, GetScrollPos());
+  const bool barComing = m_pHorizontalScrollBar && !m_pHorizontalScrollBar->IsVisible() && !m_pVerticalScrollBar && !m_bSetPos;
+  SIZE needed =
+      LayoutBox(m_items, content, true, GetChildPadding(), m_iChildAlign, m_iChildVAlign, GetScrollPos(), barComing);
   ProcessScrollBar(content, needed.cx, needed.cy);
 }
 

@@ -36,7 +36,7 @@ CControlUI::~CControlUI() {
 CDuiString CControlUI::GetName() const { return m_sName; }
 
 void CControlUI::SetName(LPCTSTR pstrName) {
-  const std::wstring_view name(pstrName ? pstrName : L"");
+  const std::wstring_view name = dui::ShortText(pstrName);
   if (name == m_sName.view()) return;
   // A registered control keeps the manager's name table current.
   if (m_pManager && m_bRegistered) {
@@ -87,11 +87,14 @@ CDuiString CControlUI::GetText() const {
   return text;
 }
 
-void CControlUI::SetText(LPCTSTR pstrText) {
-  const std::wstring_view text(pstrText ? pstrText : L"");
-  if (m_sText.view() == text) return;
+void CControlUI::SetText(LPCTSTR pstrText) { AssignText(pstrText); }
+
+bool CControlUI::AssignText(LPCTSTR pstrText) {
+  const std::wstring_view text = dui::ShortText(pstrText);
+  if (m_sText.view() == text) return false;
   m_sText.Assign(text);
   Invalidate();
+  return true;
 }
 
 void CControlUI::SetResourceText(bool bResource) {
@@ -256,26 +259,48 @@ void CControlUI::SetFloat(bool bFloat) {
   NeedParentUpdate();
 }
 
+CControlUI::Extras& CControlUI::MakeExtras() {
+  if (!m_pExtras) m_pExtras = std::make_unique<Extras>();
+  return *m_pExtras;
+}
+
+namespace {
+const CDuiString kNoText;
+}  // namespace
+
 CDuiString CControlUI::GetToolTip() const {
-  CDuiString text = m_sToolTip;
+  CDuiString text = m_pExtras ? m_pExtras->toolTip : CDuiString();
   Translate(text);
   return text;
 }
-void CControlUI::SetToolTip(LPCTSTR pstrText) { m_sToolTip = pstrText; }
-void CControlUI::SetUserToolTitle(LPCTSTR pstrText) { m_sUserToolTitle = pstrText; }
+void CControlUI::SetToolTip(LPCTSTR pstrText) {
+  if (m_pExtras || (pstrText && *pstrText)) MakeExtras().toolTip = pstrText;
+}
+void CControlUI::SetUserToolTitle(LPCTSTR pstrText) {
+  if (m_pExtras || (pstrText && *pstrText)) MakeExtras().userToolTitle = pstrText;
+}
 CDuiString CControlUI::GetUserToolTitle() const {
-  CDuiString text = m_sUserToolTitle;
+  CDuiString text = m_pExtras ? m_pExtras->userToolTitle : CDuiString();
   Translate(text);
   return text;
 }
-void CControlUI::SetUserToolText(LPCTSTR pstrText) { m_sUserToolText = pstrText; }
+void CControlUI::SetUserToolText(LPCTSTR pstrText) {
+  if (m_pExtras || (pstrText && *pstrText)) MakeExtras().userToolText = pstrText;
+}
 CDuiString CControlUI::GetUserToolText() const {
-  CDuiString text = m_sUserToolText;
+  CDuiString text = m_pExtras ? m_pExtras->userToolText : CDuiString();
   Translate(text);
   return text;
 }
 
-void CControlUI::SetUserData(LPCTSTR pstrText) { m_sUserData = pstrText; }
+const CDuiString& CControlUI::GetUserData() const { return m_pExtras ? m_pExtras->userData : kNoText; }
+void CControlUI::SetUserData(LPCTSTR pstrText) {
+  if (m_pExtras || (pstrText && *pstrText)) MakeExtras().userData = pstrText;
+}
+
+void CControlUI::SetVirtualWnd(LPCTSTR pstrValue) {
+  if (m_pExtras || (pstrValue && *pstrValue)) MakeExtras().virtualWnd = pstrValue;
+}
 
 bool CControlUI::IsVisible() const { return m_bVisible && m_bInternVisible; }
 
@@ -307,7 +332,7 @@ void CControlUI::SetFocus() {
 }
 
 CDuiString CControlUI::GetVirtualWnd() const {
-  if (!m_sVirtualWnd.IsEmpty()) return m_sVirtualWnd;
+  if (m_pExtras && !m_pExtras->virtualWnd.IsEmpty()) return m_pExtras->virtualWnd;
   return m_pParent ? m_pParent->GetVirtualWnd() : CDuiString();
 }
 

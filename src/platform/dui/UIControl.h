@@ -5,6 +5,7 @@
 // layouts give them, and a place in the tree of its paint manager.
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -121,7 +122,7 @@ class CControlUI {
   virtual bool IsContextMenuUsed() const { return m_bMenuUsed; }
   virtual void SetContextMenuUsed(bool bMenuUsed) { m_bMenuUsed = bMenuUsed; }
 
-  virtual const CDuiString& GetUserData() const { return m_sUserData; }
+  virtual const CDuiString& GetUserData() const;
   virtual void SetUserData(LPCTSTR pstrText);
   virtual UINT_PTR GetTag() const { return m_pTag; }
   virtual void SetTag(UINT_PTR pTag) { m_pTag = pTag; }
@@ -142,7 +143,7 @@ class CControlUI {
   virtual void SetFocus();
 
   // The notification routing name ("virtualwnd"): own or the nearest parent's.
-  void SetVirtualWnd(LPCTSTR pstrValue) { m_sVirtualWnd = pstrValue; }
+  void SetVirtualWnd(LPCTSTR pstrValue);
   CDuiString GetVirtualWnd() const;
 
   // Cursor id of the window backend (0 arrow, 1 hand, 2 text beam...).
@@ -204,12 +205,13 @@ class CControlUI {
   friend class CContainerUI;
   friend class CPaintManagerUI;
   void Translate(CDuiString& text) const;
+  // Sets the own text; answers whether it changed.
+  bool AssignText(LPCTSTR pstrText);
 
   CPaintManagerUI* m_pManager = nullptr;
   CControlUI* m_pParent = nullptr;
   CContainerUI* m_pAsContainer = nullptr;
   CDuiString m_sName;
-  CDuiString m_sVirtualWnd;
   bool m_bUpdateNeeded = true;
   bool m_bMenuUsed = false;
   RECT m_rcItem{};
@@ -230,11 +232,13 @@ class CControlUI {
   bool m_bRegistered = false;  // in the manager's name map
 
   CDuiString m_sText;
-  CDuiString m_sToolTip;
-  CDuiString m_sUserToolTitle;
-  CDuiString m_sUserToolText;
   TCHAR m_chShortcut = 0;
-  CDuiString m_sUserData;
+  // Texts few controls have, made when one is first set.
+  struct Extras {
+    CDuiString toolTip, userToolTitle, userToolText, userData, virtualWnd;
+  };
+  std::unique_ptr<Extras> m_pExtras;
+  Extras& MakeExtras();
   UINT_PTR m_pTag = 0;
   int m_nTooltipWidth = 300;
   int m_nCursor = 0;

@@ -230,6 +230,15 @@ class AttrName {
   std::size_t n_ = 0;
 };
 
+// A short text's length, counted inline (no call for the few characters
+// of a name or label); null counts as empty.
+inline std::wstring_view ShortText(const wchar_t* s) {
+  if (!s) return {};
+  std::size_t n = 0;
+  while (s[n]) ++n;
+  return {s, n};
+}
+
 // Whether `s` is the literal, compared inline character by character, so
 // nothing past the end of `s` is read. For the interface lookups.
 template <std::size_t N>

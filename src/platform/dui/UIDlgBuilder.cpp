@@ -49,6 +49,30 @@ CControlUI* Make() {
   return new T;
 }
 
+// An attribute name or value as a wide string, on the stack when it is
+// short ASCII (nearly all are).
+class WideArg {
+ public:
+  explicit WideArg(const char* utf8) {
+    std::size_t n = 0;
+    for (const char* p = utf8; *p; ++p, ++n) {
+      if (n + 1 >= sizeof(buf_) / sizeof(buf_[0]) || static_cast<unsigned char>(*p) >= 0x80) {
+        heap_ = CDuiString::FromUtf8(utf8);
+        ptr_ = heap_.GetData();
+        return;
+      }
+      buf_[n] = static_cast<wchar_t>(*p);
+    }
+    buf_[n] = 0;
+  }
+  const wchar_t* c_str() const { return ptr_; }
+
+ private:
+  wchar_t buf_[96];
+  CDuiString heap_;
+  const wchar_t* ptr_ = buf_;
+};
+
 // Includes nest at most this deep (a file that includes itself stops here),
 // and one build expands at most this many.
 constexpr int kMaxDepth = 16;
@@ -165,9 +189,64 @@ struct CompiledLayout {
   }
 };
 
+// The two ways a build reads a layout: straight from the XML (a layout met
+// for the first time) or from its compiled form (one built again).
+struct XmlWalk {
+  using Node = pugi::xml_node;
+  static Node Element(Node n) {
+    while (n && n.type() != pugi::node_element) n = n.next_sibling();
+    return n;
+  }
+  Node First(Node parent) const { return Element(parent.first_child()); }
+  Node Next(Node n) const { return Element(n.next_sibling()); }
+  static bool Valid(Node n) { return static_cast<bool>(n); }
+  pugi::xml_node Xml(Node n) const { return n; }
+  CompiledLayout::Kind KindOf(Node n) const { return CompiledLayout::KindOf(n.name()); }
+  bool HasChildren(Node n) const { return Valid(First(n)); }
+  int TagIndex(Node) const { return -1; }
+  template <class F>
+  void Attributes(Node n, F&& apply) const {
+    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+      WideArg name(a.name()), value(a.value());
+      apply(name.c_str(), value.c_str());
+    }
+  }
+};
+
+struct CompiledWalk {
+  const CompiledLayout& layout;
+  using Node = const CompiledLayout::Node*;
+  Node First(Node parent) const { return parent->hasChildren ? parent + 1 : nullptr; }
+  Node Next(Node n) const { return n->next ? &layout.nodes[n->next] : nullptr; }
+  static bool Valid(Node n) { return n != nullptr; }
+  pugi::xml_node Xml(Node n) const { return n->xml; }
+  CompiledLayout::Kind KindOf(Node n) const { return n->kind; }
+  bool HasChildren(Node n) const { return n->hasChildren; }
+  int TagIndex(Node n) const { return static_cast<int>(n->tag); }
+  template <class F>
+  void Attributes(Node n, F&& apply) const {
+    const CompiledLayout::Attr* a = layout.attrs.data() + n->firstAttr;
+    for (const CompiledLayout::Attr* end = a + n->attrCount; a != end; ++a) apply(layout.Chars(a->name), layout.Chars(a->value));
+  }
+};
+
+// A layout's size and 64 bytes sampled across it: two layouts that differ
+// mostly differ here, so comparing whole texts is left for likely matches.
+std::uint64_t Fingerprint(std::string_view s) {
+  std::uint64_t h = 0xCBF29CE484222325ull ^ s.size();
+  if (s.empty()) return h;
+  for (std::size_t k = 0; k < 64; ++k) {
+    const std::size_t at = k < 32 ? (s.size() - 1) * k / 31 : s.size() - 1 - std::min(s.size() - 1, k - 32);
+    h = (h ^ static_cast<unsigned char>(s[at])) * 0x100000001B3ull;
+  }
+  return h;
+}
+
 // Layouts built again and again (rows, pages made per device) are compiled
 // once: a layout is kept under its exact bytes, so a file that changed on
-// disk is read anew. Kept layouts are only read, from any thread.
+// disk is read anew. Kept layouts are only read, from any thread. At most
+// kEntries layouts of kBudget bytes in all are kept, the least recently
+// used leaving first.
 class CompiledLayouts {
  public:
   static CompiledLayouts& Instance() {
@@ -175,10 +254,10 @@ class CompiledLayouts {
     return *cache;
   }
 
-  std::shared_ptr<const CompiledLayout> Find(const std::string& text) {
+  std::shared_ptr<const CompiledLayout> Find(const std::string& text, std::uint64_t print) {
     std::lock_guard<std::mutex> lock(mutex_);
     for (Entry& e : entries_) {
-      if (e.text.size() == text.size() && std::memcmp(e.text.data(), text.data(), text.size()) == 0) {
+      if (e.print == print && e.text == text) {
         e.used = ++clock_;
         return e.layout;
       }
@@ -186,28 +265,47 @@ class CompiledLayouts {
     return nullptr;
   }
 
-  void Keep(const std::string& text, std::shared_ptr<const CompiledLayout> layout) {
+  // Whether a layout of this fingerprint was met before; notes it if not.
+  // A layout is compiled the second time it is built, not for a single
+  // build (a layout that only looks the same is merely compiled early).
+  bool SeenBefore(std::uint64_t print) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (std::uint64_t h : seen_)
+      if (h == print) return true;
+    seen_[seenNext_++ % kSeen] = print;
+    return false;
+  }
+
+  void Keep(const std::string& text, std::uint64_t print, std::shared_ptr<const CompiledLayout> layout) {
     if (text.size() > kMaxBytes) return;
     std::lock_guard<std::mutex> lock(mutex_);
-    if (entries_.size() >= kEntries) {
+    while (!entries_.empty() && (entries_.size() >= kEntries || bytes_ + text.size() > kBudget)) {
       auto oldest = std::min_element(entries_.begin(), entries_.end(),
                                      [](const Entry& a, const Entry& b) { return a.used < b.used; });
+      bytes_ -= oldest->text.size();
       entries_.erase(oldest);
     }
-    entries_.push_back(Entry{text, std::move(layout), ++clock_});
+    bytes_ += text.size();
+    entries_.push_back(Entry{print, text, std::move(layout), ++clock_});
   }
 
  private:
   static constexpr std::size_t kEntries = 32;
   static constexpr std::size_t kMaxBytes = 1 << 20;
+  static constexpr std::size_t kBudget = 4 << 20;
+  static constexpr std::size_t kSeen = 64;
   struct Entry {
+    std::uint64_t print;
     std::string text;
     std::shared_ptr<const CompiledLayout> layout;
     std::uint64_t used;
   };
   std::mutex mutex_;
   std::vector<Entry> entries_;
+  std::size_t bytes_ = 0;
   std::uint64_t clock_ = 0;
+  std::uint64_t seen_[kSeen] = {};
+  std::size_t seenNext_ = 0;
 };
 
 }  // namespace
@@ -346,47 +444,55 @@ struct BuilderImpl {
   // What a tag makes and its default attributes, looked up once per build
   // and tag (a deque, so entries stay put as it grows).
   struct TagInfo {
+    std::string_view tag;  // in the layout's document, alive for the build
     CreateClass create = nullptr;
     CDuiString defaults;
   };
-  const TagInfo& InfoFor(const CompiledLayout& layout, std::uint32_t tag) {
-    if (byTag.size() < layout.tags.size()) byTag.resize(layout.tags.size(), nullptr);
-    if (const TagInfo* known = byTag[tag]) return *known;
-    const char* name = layout.tags[tag];
+  // `index`: the tag's number in a compiled layout, or -1 (found by name).
+  const TagInfo& InfoFor(const char* name, int index) {
+    if (index >= 0) {
+      if (byTag.size() <= static_cast<std::size_t>(index)) byTag.resize(static_cast<std::size_t>(index) + 1, nullptr);
+      if (const TagInfo* known = byTag[static_cast<std::size_t>(index)]) return *known;
+    } else {
+      for (const TagInfo& known : tags)
+        if (known.tag == name) return known;
+    }
     TagInfo info;
+    info.tag = name;
     info.create = CControlFactory::GetInstance()->FindCreator(name);
     info.defaults = manager ? manager->GetDefaultAttributeList(W(name))
                             : CPaintManagerUI::LookupDefaultAttributeList(nullptr, W(name));
     tags.push_back(std::move(info));
-    return *(byTag[tag] = &tags.back());
+    if (index >= 0) byTag[static_cast<std::size_t>(index)] = &tags.back();
+    return tags.back();
   }
   std::deque<TagInfo> tags;
   std::vector<const TagInfo*> byTag;
   int tagsGeneration = 0;
 
-  CControlUI* CreateControl(const CompiledLayout::Node& node, const TagInfo& info) {
+  CControlUI* CreateControl(const pugi::xml_node& xml, const TagInfo& info) {
     CControlUI* control = info.create ? info.create() : nullptr;
-    if (!control && callback) control = callback->CreateControl(W(node.xml.name()));
+    if (!control && callback) control = callback->CreateControl(W(xml.name()));
     return control;
   }
 
-  // Builds the elements from `first` on and their siblings into `parent`
-  // (nullptr: the first built control is the result, later top-level ones
-  // are dropped).
-  CControlUI* ParseChildren(const CompiledLayout& layout, std::int64_t first, CControlUI* parent, int depth) {
+  // Builds the element `first` and its siblings into `parent` (nullptr: the
+  // first built control is the result, later top-level ones are dropped).
+  template <class Walk>
+  CControlUI* ParseChildren(const Walk& walk, typename Walk::Node first, CControlUI* parent, int depth) {
     CControlUI* result = nullptr;
     // (A list is a container whose rows go to its body: the interface's Add.)
     IContainerUI* container = parent && parent->AsContainer() ? static_cast<IContainerUI*>(parent->AsContainer()) : nullptr;
-    for (std::int64_t at = first; at >= 0;) {
-      const CompiledLayout::Node& child = layout.nodes[static_cast<std::size_t>(at)];
-      at = child.next ? static_cast<std::int64_t>(child.next) : -1;
-      if (child.kind == CompiledLayout::Kind::Resource) {
-        ParseResourceNode(child.xml);
+    for (typename Walk::Node child = first; Walk::Valid(child); child = walk.Next(child)) {
+      const pugi::xml_node xml = walk.Xml(child);
+      const CompiledLayout::Kind kind = walk.KindOf(child);
+      if (kind == CompiledLayout::Kind::Resource) {
+        ParseResourceNode(xml);
         continue;
       }
-      if (child.kind == CompiledLayout::Kind::Include) {
-        int count = std::clamp(child.xml.attribute("count").as_int(1), 0, 1000);
-        CDuiString source = W(child.xml.attribute("source").value());
+      if (kind == CompiledLayout::Kind::Include) {
+        int count = std::clamp(xml.attribute("count").as_int(1), 0, 1000);
+        CDuiString source = W(xml.attribute("source").value());
         for (int i = 0; i < count; ++i) {
           CControlUI* built = IncludeFile(source, depth + 1);
           if (!built) break;
@@ -394,21 +500,20 @@ struct BuilderImpl {
         }
         continue;
       }
-      const TagInfo* info = &InfoFor(layout, child.tag);
+      const TagInfo* info = &InfoFor(xml.name(), walk.TagIndex(child));
       const int generation = tagsGeneration;
-      CControlUI* control = CreateControl(child, *info);
+      CControlUI* control = CreateControl(xml, *info);
       if (!control) {
-        Error("unknown control <" + std::string(child.xml.name()) + ">, left out");
+        Error("unknown control <" + std::string(xml.name()) + ">, left out");
         continue;
       }
-      if (child.hasChildren) {
-        const std::int64_t firstChild = &child - layout.nodes.data() + 1;
-        if (control->AsContainer()) ParseChildren(layout, firstChild, control, depth);
-        else Error("<" + std::string(child.xml.name()) + "> holds no children; its elements are left out");
+      if (walk.HasChildren(child)) {
+        if (control->AsContainer()) ParseChildren(walk, walk.First(child), control, depth);
+        else Error("<" + std::string(xml.name()) + "> holds no children; its elements are left out");
       }
       // A default list met among the children replaces what was looked up.
-      if (generation != tagsGeneration) info = &InfoFor(layout, child.tag);
-      ApplyAttributes(control, layout, child, parent, info->defaults);
+      if (generation != tagsGeneration) info = &InfoFor(xml.name(), walk.TagIndex(child));
+      ApplyAttributes(control, walk, child, parent, info->defaults);
       Place(control, container, result);
     }
     return result;
@@ -430,16 +535,15 @@ struct BuilderImpl {
     delete control;
   }
 
-  void ApplyAttributes(CControlUI* control, const CompiledLayout& layout, const CompiledLayout::Node& node,
-                       CControlUI* parent, const CDuiString& list) {
+  template <class Walk>
+  void ApplyAttributes(CControlUI* control, const Walk& walk, typename Walk::Node node, CControlUI* parent,
+                       const CDuiString& list) {
     // The manager is present while attributes are applied (styles, DPI),
     // and left again: the tree joins the manager when it is attached.
     // Only the control itself: its children have had their turn.
     if (manager) control->CControlUI::SetManager(manager, parent, false);
     if (!list.IsEmpty()) control->ApplyAttributeList(list);
-    const CompiledLayout::Attr* a = layout.attrs.data() + node.firstAttr;
-    for (const CompiledLayout::Attr* end = a + node.attrCount; a != end; ++a)
-      control->SetAttribute(layout.Chars(a->name), layout.Chars(a->value));
+    walk.Attributes(node, [control](const wchar_t* name, const wchar_t* value) { control->SetAttribute(name, value); });
     if (manager) {
       // (No parent yet either: Place adds it.)
       control->CControlUI::SetManager(nullptr, nullptr, false);
@@ -468,35 +572,41 @@ struct BuilderImpl {
   }
 
   CControlUI* Build(const std::string& text, int depth) {
-    std::shared_ptr<const CompiledLayout> kept = CompiledLayouts::Instance().Find(text);
-    if (!kept) {
-      auto fresh = std::make_shared<CompiledLayout>();
-      pugi::xml_parse_result parsed = fresh->doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
-      if (!parsed) {
-        Error(std::string("not readable XML: ") + parsed.description() + " at byte " + std::to_string(parsed.offset));
-        return nullptr;
-      }
-      fresh->Compile();
-      kept = fresh;
-      CompiledLayouts::Instance().Keep(text, kept);
+    CompiledLayouts& cache = CompiledLayouts::Instance();
+    const std::uint64_t print = Fingerprint(text);
+    std::shared_ptr<const CompiledLayout> kept = cache.Find(text, print);
+    if (kept) return BuildFrom(CompiledWalk{*kept}, &kept->nodes[0], depth);
+    auto fresh = std::make_shared<CompiledLayout>();
+    pugi::xml_parse_result parsed = fresh->doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+    if (!parsed) {
+      Error(std::string("not readable XML: ") + parsed.description() + " at byte " + std::to_string(parsed.offset));
+      return nullptr;
     }
-    const CompiledLayout& layout = *kept;
-    if (layout.nodes.empty()) {
+    if (!cache.SeenBefore(print)) return BuildFrom(XmlWalk{}, XmlWalk::Element(fresh->doc.first_child()), depth);
+    fresh->Compile();
+    cache.Keep(text, print, fresh);
+    return BuildFrom(CompiledWalk{*fresh}, fresh->nodes.empty() ? nullptr : &fresh->nodes[0], depth);
+  }
+
+  // `root`: the document's first element.
+  template <class Walk>
+  CControlUI* BuildFrom(const Walk& walk, typename Walk::Node root, int depth) {
+    if (!Walk::Valid(root)) {
       Error("no root element");
       return nullptr;
     }
-    const CompiledLayout::Node& root = layout.nodes[0];
-    if (std::string_view(root.xml.name()) == "Window") {
+    const pugi::xml_node xml = walk.Xml(root);
+    if (std::string_view(xml.name()) == "Window") {
       // An included file's window settings do not change the window.
       if (manager && depth == 0) {
-        for (pugi::xml_attribute a : root.xml.attributes()) manager->SetWindowAttribute(W(a.name()), W(a.value()));
+        for (pugi::xml_attribute a : xml.attributes()) manager->SetWindowAttribute(W(a.name()), W(a.value()));
       }
-      CControlUI* result = root.hasChildren ? ParseChildren(layout, 1, nullptr, depth) : nullptr;
+      CControlUI* result = walk.HasChildren(root) ? ParseChildren(walk, walk.First(root), nullptr, depth) : nullptr;
       if (!result) Error("the window holds no control");
       return result;
     }
     // A file whose root is a control: build that element.
-    return ParseChildren(layout, 0, nullptr, depth);
+    return ParseChildren(walk, root, nullptr, depth);
   }
 };
 

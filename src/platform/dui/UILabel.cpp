@@ -21,9 +21,7 @@ void* CLabelUI::GetInterface(LPCTSTR pstrName) {
 }
 
 void CLabelUI::SetText(LPCTSTR pstrText) {
-  if (m_sText == pstrText) return;
-  CControlUI::SetText(pstrText);
-  if (m_bAutoCalcWidth || m_bAutoCalcHeight) NeedParentUpdate();
+  if (AssignText(pstrText) && (m_bAutoCalcWidth || m_bAutoCalcHeight)) NeedParentUpdate();
 }
 
 void CLabelUI::SetTextStyle(UINT uStyle) {
