@@ -109,21 +109,84 @@ SIZE CButtonUI::EstimateSize(SIZE szAvailable) {
 void CButtonUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
   const dui::AttrName name(pstrName);
   const wchar_t* v = pstrValue ? pstrValue : L"";
-  if (name == L"normalimage") SetNormalImage(v);
-  else if (name == L"hotimage") SetHotImage(v);
-  else if (name == L"pushedimage") SetPushedImage(v);
-  else if (name == L"focusedimage") SetFocusedImage(v);
-  else if (name == L"disabledimage") SetDisabledImage(v);
-  else if (name == L"foreimage") SetForeImage(v);
-  else if (name == L"hotforeimage") SetHotForeImage(v);
-  else if (name == L"pushedforeimage") m_sPushedForeImage = v;
-  else if (name == L"hotbkcolor") SetHotBkColor(ParseColor(v));
-  else if (name == L"pushedbkcolor") SetPushedBkColor(ParseColor(v));
-  else if (name == L"hottextcolor") SetHotTextColor(ParseColor(v));
-  else if (name == L"pushedtextcolor") SetPushedTextColor(ParseColor(v));
-  else if (name == L"focusedtextcolor") SetFocusedTextColor(ParseColor(v));
-  else if (name == L"hotbordercolor") SetHotBorderColor(ParseColor(v));
-  else CLabelUI::SetAttribute(pstrName, pstrValue);
+  // By length first: a name is compared with the few of its length.
+  switch (name.view().size()) {
+    case 8:
+      if (name == L"hotimage") {
+        SetHotImage(v);
+        return;
+      }
+      break;
+    case 9:
+      if (name == L"foreimage") {
+        SetForeImage(v);
+        return;
+      }
+      break;
+    case 10:
+      if (name == L"hotbkcolor") {
+        SetHotBkColor(ParseColor(v));
+        return;
+      }
+      break;
+    case 11:
+      if (name == L"normalimage") {
+        SetNormalImage(v);
+        return;
+      }
+      if (name == L"pushedimage") {
+        SetPushedImage(v);
+        return;
+      }
+      break;
+    case 12:
+      if (name == L"focusedimage") {
+        SetFocusedImage(v);
+        return;
+      }
+      if (name == L"hotforeimage") {
+        SetHotForeImage(v);
+        return;
+      }
+      if (name == L"hottextcolor") {
+        SetHotTextColor(ParseColor(v));
+        return;
+      }
+      break;
+    case 13:
+      if (name == L"disabledimage") {
+        SetDisabledImage(v);
+        return;
+      }
+      if (name == L"pushedbkcolor") {
+        SetPushedBkColor(ParseColor(v));
+        return;
+      }
+      break;
+    case 14:
+      if (name == L"hotbordercolor") {
+        SetHotBorderColor(ParseColor(v));
+        return;
+      }
+      break;
+    case 15:
+      if (name == L"pushedforeimage") {
+        m_sPushedForeImage = v;
+        return;
+      }
+      if (name == L"pushedtextcolor") {
+        SetPushedTextColor(ParseColor(v));
+        return;
+      }
+      break;
+    case 16:
+      if (name == L"focusedtextcolor") {
+        SetFocusedTextColor(ParseColor(v));
+        return;
+      }
+      break;
+  }
+  CLabelUI::SetAttribute(pstrName, pstrValue);
 }
 
 // ---------------------------------------------------------------------------
@@ -229,16 +292,60 @@ SIZE COptionUI::EstimateSize(SIZE szAvailable) { return CButtonUI::EstimateSize(
 void COptionUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
   const dui::AttrName name(pstrName);
   const wchar_t* v = pstrValue ? pstrValue : L"";
-  if (name == L"group") SetGroup(v);
-  else if (name == L"selected") Selected(ParseBool(v), false);
-  else if (name == L"selectedimage") SetSelectedImage(v);
-  else if (name == L"selectedhotimage") SetSelectedHotImage(v);
-  else if (name == L"selectedforeimage") SetSelectedForedImage(v);
-  else if (name == L"selectedbkcolor") SetSelectedBkColor(ParseColor(v));
-  else if (name == L"selectedtextcolor") SetSelectedTextColor(ParseColor(v));
-  else if (name == L"bindtabindex") SetBindTabLayoutIndex(ParseInt(v, -1));
-  else if (name == L"bindtablayoutname") SetBindTabLayoutName(v);
-  else CButtonUI::SetAttribute(pstrName, pstrValue);
+  // By length first: a name is compared with the few of its length.
+  switch (name.view().size()) {
+    case 5:
+      if (name == L"group") {
+        SetGroup(v);
+        return;
+      }
+      break;
+    case 8:
+      if (name == L"selected") {
+        Selected(ParseBool(v), false);
+        return;
+      }
+      break;
+    case 12:
+      if (name == L"bindtabindex") {
+        SetBindTabLayoutIndex(ParseInt(v, -1));
+        return;
+      }
+      break;
+    case 13:
+      if (name == L"selectedimage") {
+        SetSelectedImage(v);
+        return;
+      }
+      break;
+    case 15:
+      if (name == L"selectedbkcolor") {
+        SetSelectedBkColor(ParseColor(v));
+        return;
+      }
+      break;
+    case 16:
+      if (name == L"selectedhotimage") {
+        SetSelectedHotImage(v);
+        return;
+      }
+      break;
+    case 17:
+      if (name == L"selectedforeimage") {
+        SetSelectedForedImage(v);
+        return;
+      }
+      if (name == L"selectedtextcolor") {
+        SetSelectedTextColor(ParseColor(v));
+        return;
+      }
+      if (name == L"bindtablayoutname") {
+        SetBindTabLayoutName(v);
+        return;
+      }
+      break;
+  }
+  CButtonUI::SetAttribute(pstrName, pstrValue);
 }
 
 // ---------------------------------------------------------------------------

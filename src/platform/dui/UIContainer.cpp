@@ -124,7 +124,8 @@ bool CContainerUI::AddAt(CControlUI* pControl, int iIndex) {
   if (iIndex < 0 || iIndex > static_cast<int>(m_items.size())) return false;
   if (pControl->m_pParent == this && GetItemIndex(pControl) >= 0) return false;
   if (m_items.capacity() == 0) m_items.reserve(8);  // one allocation for most rows
-  m_items.insert(m_items.begin() + iIndex, pControl);
+  if (iIndex == static_cast<int>(m_items.size())) m_items.push_back(pControl);
+  else m_items.insert(m_items.begin() + iIndex, pControl);
   if (m_pManager || pControl->m_pManager) {
     pControl->SetManager(m_pManager, this, m_pManager != nullptr);
   } else {
@@ -349,37 +350,72 @@ void CContainerUI::Move(SIZE szOffset, bool bNeedInvalidate) {
 void CContainerUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
   const dui::AttrName name(pstrName);
   const wchar_t* v = pstrValue ? pstrValue : L"";
-  if (name == L"inset") {
-    SetInset(ParseRect(v));
-  } else if (name == L"mousechild") {
-    SetMouseChildEnabled(ParseBool(v));
-  } else if (name == L"vscrollbar") {
-    EnableScrollBar(ParseBool(v), GetHorizontalScrollBar() != nullptr);
-  } else if (name == L"vscrollbarstyle") {
-    EnableScrollBar(true, GetHorizontalScrollBar() != nullptr);
-    if (GetVerticalScrollBar()) GetVerticalScrollBar()->ApplyAttributeList(v);
-  } else if (name == L"hscrollbar") {
-    EnableScrollBar(GetVerticalScrollBar() != nullptr, ParseBool(v));
-  } else if (name == L"hscrollbarstyle") {
-    EnableScrollBar(GetVerticalScrollBar() != nullptr, true);
-    if (GetHorizontalScrollBar()) GetHorizontalScrollBar()->ApplyAttributeList(v);
-  } else if (name == L"childpadding") {
-    SetChildPadding(ParseInt(v));
-  } else if (name == L"childalign") {
-    if (std::wcscmp(v, L"left") == 0) SetChildAlign(DT_LEFT_UI);
-    else if (std::wcscmp(v, L"center") == 0) SetChildAlign(DT_CENTER_UI);
-    else if (std::wcscmp(v, L"right") == 0) SetChildAlign(DT_RIGHT_UI);
-  } else if (name == L"childvalign") {
-    if (std::wcscmp(v, L"top") == 0) SetChildVAlign(DT_TOP_UI);
-    else if (std::wcscmp(v, L"vcenter") == 0 || std::wcscmp(v, L"center") == 0) SetChildVAlign(DT_VCENTER_UI);
-    else if (std::wcscmp(v, L"bottom") == 0) SetChildVAlign(DT_BOTTOM_UI);
-  } else if (name == L"scrollstepsize") {
-    SetScrollStepSize(ParseInt(v));
-  } else if (name == L"autodestroy") {
-    SetAutoDestroy(ParseBool(v));
-  } else {
-    CControlUI::SetAttribute(pstrName, pstrValue);
+  // By length first: a name is compared with the few of its length.
+  switch (name.view().size()) {
+    case 5:
+      if (name == L"inset") {
+        SetInset(ParseRect(v));
+        return;
+      }
+      break;
+    case 10:
+      if (name == L"mousechild") {
+        SetMouseChildEnabled(ParseBool(v));
+        return;
+      }
+      if (name == L"vscrollbar") {
+        EnableScrollBar(ParseBool(v), GetHorizontalScrollBar() != nullptr);
+        return;
+      }
+      if (name == L"hscrollbar") {
+        EnableScrollBar(GetVerticalScrollBar() != nullptr, ParseBool(v));
+        return;
+      }
+      if (name == L"childalign") {
+        if (std::wcscmp(v, L"left") == 0) SetChildAlign(DT_LEFT_UI);
+        else if (std::wcscmp(v, L"center") == 0) SetChildAlign(DT_CENTER_UI);
+        else if (std::wcscmp(v, L"right") == 0) SetChildAlign(DT_RIGHT_UI);
+        return;
+      }
+      break;
+    case 11:
+      if (name == L"childvalign") {
+        if (std::wcscmp(v, L"top") == 0) SetChildVAlign(DT_TOP_UI);
+        else if (std::wcscmp(v, L"vcenter") == 0 || std::wcscmp(v, L"center") == 0) SetChildVAlign(DT_VCENTER_UI);
+        else if (std::wcscmp(v, L"bottom") == 0) SetChildVAlign(DT_BOTTOM_UI);
+        return;
+      }
+      if (name == L"autodestroy") {
+        SetAutoDestroy(ParseBool(v));
+        return;
+      }
+      break;
+    case 12:
+      if (name == L"childpadding") {
+        SetChildPadding(ParseInt(v));
+        return;
+      }
+      break;
+    case 14:
+      if (name == L"scrollstepsize") {
+        SetScrollStepSize(ParseInt(v));
+        return;
+      }
+      break;
+    case 15:
+      if (name == L"vscrollbarstyle") {
+        EnableScrollBar(true, GetHorizontalScrollBar() != nullptr);
+        if (GetVerticalScrollBar()) GetVerticalScrollBar()->ApplyAttributeList(v);
+        return;
+      }
+      if (name == L"hscrollbarstyle") {
+        EnableScrollBar(GetVerticalScrollBar() != nullptr, true);
+        if (GetHorizontalScrollBar()) GetHorizontalScrollBar()->ApplyAttributeList(v);
+        return;
+      }
+      break;
   }
+  CControlUI::SetAttribute(pstrName, pstrValue);
 }
 
 void CContainerUI::SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool bInit) {

@@ -439,98 +439,214 @@ void CControlUI::DoEvent(TEventUI& event) {
 void CControlUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
   const dui::AttrName name(pstrName);
   const wchar_t* v = pstrValue ? pstrValue : L"";
-  if (name == L"pos") {
-    RECT rc = ParseRect(v);
-    SIZE szXY{rc.left >= 0 ? rc.left : rc.right, rc.top >= 0 ? rc.top : rc.bottom};
-    m_cXY = szXY;
-    m_cxyFixed.cx = std::abs(rc.right - rc.left);
-    m_cxyFixed.cy = std::abs(rc.bottom - rc.top);
-    NeedParentUpdate();
-  } else if (name == L"padding") {
-    SetPadding(ParseRect(v));
-  } else if (name == L"bkcolor" || name == L"bkcolor1") {
-    SetBkColor(ParseColor(v));
-  } else if (name == L"bkcolor2") {
-    SetBkColor2(ParseColor(v));
-  } else if (name == L"bkcolor3") {
-    SetBkColor3(ParseColor(v));
-  } else if (name == L"bordercolor") {
-    SetBorderColor(ParseColor(v));
-  } else if (name == L"focusbordercolor") {
-    SetFocusBorderColor(ParseColor(v));
-  } else if (name == L"colorhsl") {
-    m_bColorHSL = ParseBool(v);
-  } else if (name == L"bordersize") {
-    if (std::wcschr(v, L',')) SetBorderSize(ParseRect(v));
-    else SetBorderSize(ParseInt(v));
-  } else if (name == L"leftbordersize") {
-    m_rcBorderSize.left = ParseInt(v);
-  } else if (name == L"topbordersize") {
-    m_rcBorderSize.top = ParseInt(v);
-  } else if (name == L"rightbordersize") {
-    m_rcBorderSize.right = ParseInt(v);
-  } else if (name == L"bottombordersize") {
-    m_rcBorderSize.bottom = ParseInt(v);
-  } else if (name == L"borderstyle") {
-    SetBorderStyle(ParseInt(v));
-  } else if (name == L"borderround") {
-    SetBorderRound(ParseSize(v));
-  } else if (name == L"bkimage") {
-    SetBkImage(v);
-  } else if (name == L"width") {
-    SetFixedWidth(ParseInt(v));
-  } else if (name == L"height") {
-    SetFixedHeight(ParseInt(v));
-  } else if (name == L"minwidth") {
-    SetMinWidth(ParseInt(v));
-  } else if (name == L"minheight") {
-    SetMinHeight(ParseInt(v));
-  } else if (name == L"maxwidth") {
-    SetMaxWidth(ParseInt(v));
-  } else if (name == L"maxheight") {
-    SetMaxHeight(ParseInt(v));
-  } else if (name == L"name") {
-    SetName(v);
-  } else if (name == L"text") {
-    SetText(v);
-  } else if (name == L"resourcetext") {
-    SetResourceText(ParseBool(v));
-  } else if (name == L"tooltip") {
-    SetToolTip(v);
-  } else if (name == L"usertooltitle") {
-    SetUserToolTitle(v);
-  } else if (name == L"usertooltext") {
-    SetUserToolText(v);
-  } else if (name == L"tooltipwidth") {
-    SetToolTipWidth(ParseInt(v));
-  } else if (name == L"userdata") {
-    SetUserData(v);
-  } else if (name == L"tag") {
-    SetTag(static_cast<UINT_PTR>(ParseInt(v)));
-  } else if (name == L"enabled") {
-    SetEnabled(ParseBool(v));
-  } else if (name == L"mouse") {
-    SetMouseEnabled(ParseBool(v));
-  } else if (name == L"keyboard") {
-    SetKeyboardEnabled(ParseBool(v));
-  } else if (name == L"visible") {
-    SetVisible(ParseBool(v));
-  } else if (name == L"float") {
-    SetFloat(ParseBool(v));
-  } else if (name == L"shortcut") {
-    SetShortcut(v[0]);
-  } else if (name == L"menu") {
-    SetContextMenuUsed(ParseBool(v));
-  } else if (name == L"virtualwnd") {
-    SetVirtualWnd(v);
-  } else if (name == L"cursor") {
-    if (std::wcscmp(v, L"hand") == 0) SetCursor(1);
-    else if (std::wcscmp(v, L"ibeam") == 0) SetCursor(2);
-    else if (std::wcscmp(v, L"arrow") == 0) SetCursor(0);
-    else SetCursor(ParseInt(v));
-  } else if (name == L"style") {
-    CDuiString style = CPaintManagerUI::LookupStyle(m_pManager, v);
-    if (!style.IsEmpty()) ApplyAttributeList(style);
+  // By length first: a name is compared with the few of its length.
+  switch (name.view().size()) {
+    case 3:
+      if (name == L"pos") {
+        RECT rc = ParseRect(v);
+        SIZE szXY{rc.left >= 0 ? rc.left : rc.right, rc.top >= 0 ? rc.top : rc.bottom};
+        m_cXY = szXY;
+        m_cxyFixed.cx = std::abs(rc.right - rc.left);
+        m_cxyFixed.cy = std::abs(rc.bottom - rc.top);
+        NeedParentUpdate();
+        return;
+      }
+      if (name == L"tag") {
+        SetTag(static_cast<UINT_PTR>(ParseInt(v)));
+        return;
+      }
+      break;
+    case 4:
+      if (name == L"name") {
+        SetName(v);
+        return;
+      }
+      if (name == L"text") {
+        SetText(v);
+        return;
+      }
+      if (name == L"menu") {
+        SetContextMenuUsed(ParseBool(v));
+        return;
+      }
+      break;
+    case 5:
+      if (name == L"width") {
+        SetFixedWidth(ParseInt(v));
+        return;
+      }
+      if (name == L"mouse") {
+        SetMouseEnabled(ParseBool(v));
+        return;
+      }
+      if (name == L"float") {
+        SetFloat(ParseBool(v));
+        return;
+      }
+      if (name == L"style") {
+        CDuiString style = CPaintManagerUI::LookupStyle(m_pManager, v);
+        if (!style.IsEmpty()) ApplyAttributeList(style);
+        return;
+      }
+      break;
+    case 6:
+      if (name == L"height") {
+        SetFixedHeight(ParseInt(v));
+        return;
+      }
+      if (name == L"cursor") {
+        if (std::wcscmp(v, L"hand") == 0) SetCursor(1);
+        else if (std::wcscmp(v, L"ibeam") == 0) SetCursor(2);
+        else if (std::wcscmp(v, L"arrow") == 0) SetCursor(0);
+        else SetCursor(ParseInt(v));
+        return;
+      }
+      break;
+    case 7:
+      if (name == L"padding") {
+        SetPadding(ParseRect(v));
+        return;
+      }
+      if (name == L"bkcolor") {
+        SetBkColor(ParseColor(v));
+        return;
+      }
+      if (name == L"bkimage") {
+        SetBkImage(v);
+        return;
+      }
+      if (name == L"tooltip") {
+        SetToolTip(v);
+        return;
+      }
+      if (name == L"enabled") {
+        SetEnabled(ParseBool(v));
+        return;
+      }
+      if (name == L"visible") {
+        SetVisible(ParseBool(v));
+        return;
+      }
+      break;
+    case 8:
+      if (name == L"bkcolor1") {
+        SetBkColor(ParseColor(v));
+        return;
+      }
+      if (name == L"bkcolor2") {
+        SetBkColor2(ParseColor(v));
+        return;
+      }
+      if (name == L"bkcolor3") {
+        SetBkColor3(ParseColor(v));
+        return;
+      }
+      if (name == L"colorhsl") {
+        m_bColorHSL = ParseBool(v);
+        return;
+      }
+      if (name == L"minwidth") {
+        SetMinWidth(ParseInt(v));
+        return;
+      }
+      if (name == L"maxwidth") {
+        SetMaxWidth(ParseInt(v));
+        return;
+      }
+      if (name == L"userdata") {
+        SetUserData(v);
+        return;
+      }
+      if (name == L"keyboard") {
+        SetKeyboardEnabled(ParseBool(v));
+        return;
+      }
+      if (name == L"shortcut") {
+        SetShortcut(v[0]);
+        return;
+      }
+      break;
+    case 9:
+      if (name == L"minheight") {
+        SetMinHeight(ParseInt(v));
+        return;
+      }
+      if (name == L"maxheight") {
+        SetMaxHeight(ParseInt(v));
+        return;
+      }
+      break;
+    case 10:
+      if (name == L"bordersize") {
+        if (std::wcschr(v, L',')) SetBorderSize(ParseRect(v));
+        else SetBorderSize(ParseInt(v));
+        return;
+      }
+      if (name == L"virtualwnd") {
+        SetVirtualWnd(v);
+        return;
+      }
+      break;
+    case 11:
+      if (name == L"bordercolor") {
+        SetBorderColor(ParseColor(v));
+        return;
+      }
+      if (name == L"borderstyle") {
+        SetBorderStyle(ParseInt(v));
+        return;
+      }
+      if (name == L"borderround") {
+        SetBorderRound(ParseSize(v));
+        return;
+      }
+      break;
+    case 12:
+      if (name == L"resourcetext") {
+        SetResourceText(ParseBool(v));
+        return;
+      }
+      if (name == L"usertooltext") {
+        SetUserToolText(v);
+        return;
+      }
+      if (name == L"tooltipwidth") {
+        SetToolTipWidth(ParseInt(v));
+        return;
+      }
+      break;
+    case 13:
+      if (name == L"topbordersize") {
+        m_rcBorderSize.top = ParseInt(v);
+        return;
+      }
+      if (name == L"usertooltitle") {
+        SetUserToolTitle(v);
+        return;
+      }
+      break;
+    case 14:
+      if (name == L"leftbordersize") {
+        m_rcBorderSize.left = ParseInt(v);
+        return;
+      }
+      break;
+    case 15:
+      if (name == L"rightbordersize") {
+        m_rcBorderSize.right = ParseInt(v);
+        return;
+      }
+      break;
+    case 16:
+      if (name == L"focusbordercolor") {
+        SetFocusBorderColor(ParseColor(v));
+        return;
+      }
+      if (name == L"bottombordersize") {
+        m_rcBorderSize.bottom = ParseInt(v);
+        return;
+      }
+      break;
   }
 }
 

@@ -271,22 +271,84 @@ void CEditUI::DoEvent(TEventUI& event) {
 void CEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
   const dui::AttrName name(pstrName);
   const wchar_t* v = pstrValue ? pstrValue : L"";
-  if (name == L"readonly") SetReadOnly(ParseBool(v));
-  else if (name == L"numberonly") SetNumberOnly(ParseBool(v));
-  else if (name == L"password") SetPasswordMode(ParseBool(v));
-  else if (name == L"passwordchar") SetPasswordChar(v[0] ? v[0] : L'*');
-  else if (name == L"maxchar") SetMaxChar(static_cast<UINT>(std::max(0, ParseInt(v))));
-  else if (name == L"minvalue") SetMinValue(ParseInt(v));
-  else if (name == L"maxvalue") SetMaxValue(ParseInt(v));
-  else if (name == L"normalimage") SetNormalImage(v);
-  else if (name == L"hotimage") SetHotImage(v);
-  else if (name == L"focusedimage") SetFocusedImage(v);
-  else if (name == L"disabledimage") SetDisabledImage(v);
-  else if (name == L"tipvalue") SetTipValue(v);
-  else if (name == L"tipvaluecolor") SetTipValueColor(ParseColor(v));
-  else if (name == L"nativebkcolor") SetNativeEditBkColor(ParseColor(v));
-  else if (name == L"nativetextcolor") SetNativeEditTextColor(ParseColor(v));
-  else CLabelUI::SetAttribute(pstrName, pstrValue);
+  // By length first: a name is compared with the few of its length.
+  switch (name.view().size()) {
+    case 7:
+      if (name == L"maxchar") {
+        SetMaxChar(static_cast<UINT>(std::max(0, ParseInt(v))));
+        return;
+      }
+      break;
+    case 8:
+      if (name == L"readonly") {
+        SetReadOnly(ParseBool(v));
+        return;
+      }
+      if (name == L"password") {
+        SetPasswordMode(ParseBool(v));
+        return;
+      }
+      if (name == L"minvalue") {
+        SetMinValue(ParseInt(v));
+        return;
+      }
+      if (name == L"maxvalue") {
+        SetMaxValue(ParseInt(v));
+        return;
+      }
+      if (name == L"hotimage") {
+        SetHotImage(v);
+        return;
+      }
+      if (name == L"tipvalue") {
+        SetTipValue(v);
+        return;
+      }
+      break;
+    case 10:
+      if (name == L"numberonly") {
+        SetNumberOnly(ParseBool(v));
+        return;
+      }
+      break;
+    case 11:
+      if (name == L"normalimage") {
+        SetNormalImage(v);
+        return;
+      }
+      break;
+    case 12:
+      if (name == L"passwordchar") {
+        SetPasswordChar(v[0] ? v[0] : L'*');
+        return;
+      }
+      if (name == L"focusedimage") {
+        SetFocusedImage(v);
+        return;
+      }
+      break;
+    case 13:
+      if (name == L"disabledimage") {
+        SetDisabledImage(v);
+        return;
+      }
+      if (name == L"tipvaluecolor") {
+        SetTipValueColor(ParseColor(v));
+        return;
+      }
+      if (name == L"nativebkcolor") {
+        SetNativeEditBkColor(ParseColor(v));
+        return;
+      }
+      break;
+    case 15:
+      if (name == L"nativetextcolor") {
+        SetNativeEditTextColor(ParseColor(v));
+        return;
+      }
+      break;
+  }
+  CLabelUI::SetAttribute(pstrName, pstrValue);
 }
 
 // ---------------------------------------------------------------------------

@@ -72,51 +72,104 @@ SIZE CLabelUI::EstimateSize(SIZE szAvailable) {
 void CLabelUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
   const dui::AttrName name(pstrName);
   const wchar_t* v = pstrValue ? pstrValue : L"";
-  if (name == L"align") {
-    if (std::wcsstr(v, L"left")) m_uTextStyle = (m_uTextStyle & ~(DT_CENTER_UI | DT_RIGHT_UI)) | DT_LEFT_UI;
-    if (std::wcsstr(v, L"center")) m_uTextStyle = (m_uTextStyle & ~(DT_LEFT_UI | DT_RIGHT_UI)) | DT_CENTER_UI;
-    if (std::wcsstr(v, L"right")) m_uTextStyle = (m_uTextStyle & ~(DT_LEFT_UI | DT_CENTER_UI)) | DT_RIGHT_UI;
-    if (std::wcsstr(v, L"top")) m_uTextStyle = (m_uTextStyle & ~(DT_BOTTOM_UI | DT_VCENTER_UI)) | DT_TOP_UI;
-    if (std::wcsstr(v, L"vcenter")) m_uTextStyle = (m_uTextStyle & ~(DT_TOP_UI | DT_BOTTOM_UI)) | DT_VCENTER_UI;
-    if (std::wcsstr(v, L"bottom")) m_uTextStyle = (m_uTextStyle & ~(DT_TOP_UI | DT_VCENTER_UI)) | DT_BOTTOM_UI;
-    Invalidate();
-  } else if (name == L"valign") {
-    m_uTextStyle &= ~(DT_TOP_UI | DT_VCENTER_UI | DT_BOTTOM_UI);
-    if (std::wcscmp(v, L"top") == 0) m_uTextStyle |= DT_TOP_UI;
-    else if (std::wcscmp(v, L"bottom") == 0) m_uTextStyle |= DT_BOTTOM_UI;
-    else m_uTextStyle |= DT_VCENTER_UI;
-    Invalidate();
-  } else if (name == L"endellipsis") {
-    if (ParseBool(v)) m_uTextStyle |= DT_END_ELLIPSIS_UI;
-    else m_uTextStyle &= ~DT_END_ELLIPSIS_UI;
-  } else if (name == L"wordbreak" || name == L"multiline") {
-    if (ParseBool(v)) {
-      m_uTextStyle &= ~DT_SINGLELINE_UI;
-      m_uTextStyle |= DT_WORDBREAK_UI;
-    } else {
-      m_uTextStyle &= ~DT_WORDBREAK_UI;
-      m_uTextStyle |= DT_SINGLELINE_UI;
-    }
-  } else if (name == L"noprefix") {
-    if (ParseBool(v)) m_uTextStyle |= DT_NOPREFIX_UI;
-    else m_uTextStyle &= ~DT_NOPREFIX_UI;
-  } else if (name == L"font") {
-    SetFont(ParseInt(v, -1));
-  } else if (name == L"textcolor") {
-    SetTextColor(ParseColor(v));
-  } else if (name == L"disabledtextcolor") {
-    SetDisabledTextColor(ParseColor(v));
-  } else if (name == L"textpadding") {
-    SetTextPadding(ParseRect(v));
-  } else if (name == L"showhtml") {
-    SetShowHtml(ParseBool(v));
-  } else if (name == L"autocalcwidth") {
-    SetAutoCalcWidth(ParseBool(v));
-  } else if (name == L"autocalcheight") {
-    SetAutoCalcHeight(ParseBool(v));
-  } else {
-    CControlUI::SetAttribute(pstrName, pstrValue);
+  // By length first: a name is compared with the few of its length.
+  switch (name.view().size()) {
+    case 4:
+      if (name == L"font") {
+        SetFont(ParseInt(v, -1));
+        return;
+      }
+      break;
+    case 5:
+      if (name == L"align") {
+        if (std::wcsstr(v, L"left")) m_uTextStyle = (m_uTextStyle & ~(DT_CENTER_UI | DT_RIGHT_UI)) | DT_LEFT_UI;
+        if (std::wcsstr(v, L"center")) m_uTextStyle = (m_uTextStyle & ~(DT_LEFT_UI | DT_RIGHT_UI)) | DT_CENTER_UI;
+        if (std::wcsstr(v, L"right")) m_uTextStyle = (m_uTextStyle & ~(DT_LEFT_UI | DT_CENTER_UI)) | DT_RIGHT_UI;
+        if (std::wcsstr(v, L"top")) m_uTextStyle = (m_uTextStyle & ~(DT_BOTTOM_UI | DT_VCENTER_UI)) | DT_TOP_UI;
+        if (std::wcsstr(v, L"vcenter")) m_uTextStyle = (m_uTextStyle & ~(DT_TOP_UI | DT_BOTTOM_UI)) | DT_VCENTER_UI;
+        if (std::wcsstr(v, L"bottom")) m_uTextStyle = (m_uTextStyle & ~(DT_TOP_UI | DT_VCENTER_UI)) | DT_BOTTOM_UI;
+        Invalidate();
+        return;
+      }
+      break;
+    case 6:
+      if (name == L"valign") {
+        m_uTextStyle &= ~(DT_TOP_UI | DT_VCENTER_UI | DT_BOTTOM_UI);
+        if (std::wcscmp(v, L"top") == 0) m_uTextStyle |= DT_TOP_UI;
+        else if (std::wcscmp(v, L"bottom") == 0) m_uTextStyle |= DT_BOTTOM_UI;
+        else m_uTextStyle |= DT_VCENTER_UI;
+        Invalidate();
+        return;
+      }
+      break;
+    case 8:
+      if (name == L"noprefix") {
+        if (ParseBool(v)) m_uTextStyle |= DT_NOPREFIX_UI;
+        else m_uTextStyle &= ~DT_NOPREFIX_UI;
+        return;
+      }
+      if (name == L"showhtml") {
+        SetShowHtml(ParseBool(v));
+        return;
+      }
+      break;
+    case 9:
+      if (name == L"wordbreak") {
+        if (ParseBool(v)) {
+          m_uTextStyle &= ~DT_SINGLELINE_UI;
+          m_uTextStyle |= DT_WORDBREAK_UI;
+        } else {
+          m_uTextStyle &= ~DT_WORDBREAK_UI;
+          m_uTextStyle |= DT_SINGLELINE_UI;
+        }
+        return;
+      }
+      if (name == L"multiline") {
+        if (ParseBool(v)) {
+          m_uTextStyle &= ~DT_SINGLELINE_UI;
+          m_uTextStyle |= DT_WORDBREAK_UI;
+        } else {
+          m_uTextStyle &= ~DT_WORDBREAK_UI;
+          m_uTextStyle |= DT_SINGLELINE_UI;
+        }
+        return;
+      }
+      if (name == L"textcolor") {
+        SetTextColor(ParseColor(v));
+        return;
+      }
+      break;
+    case 11:
+      if (name == L"endellipsis") {
+        if (ParseBool(v)) m_uTextStyle |= DT_END_ELLIPSIS_UI;
+        else m_uTextStyle &= ~DT_END_ELLIPSIS_UI;
+        return;
+      }
+      if (name == L"textpadding") {
+        SetTextPadding(ParseRect(v));
+        return;
+      }
+      break;
+    case 13:
+      if (name == L"autocalcwidth") {
+        SetAutoCalcWidth(ParseBool(v));
+        return;
+      }
+      break;
+    case 14:
+      if (name == L"autocalcheight") {
+        SetAutoCalcHeight(ParseBool(v));
+        return;
+      }
+      break;
+    case 17:
+      if (name == L"disabledtextcolor") {
+        SetDisabledTextColor(ParseColor(v));
+        return;
+      }
+      break;
   }
+  CControlUI::SetAttribute(pstrName, pstrValue);
 }
 
 CTextUI::CTextUI() { m_uTextStyle = DT_WORDBREAK_UI; }

@@ -661,7 +661,7 @@ void CListElementUI::RowDoEvent(TEventUI& event, bool clicks) {
 void CListElementUI::DoEvent(TEventUI& event) { RowDoEvent(event, false); }
 
 void CListElementUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-  if (pstrName && std::wstring_view(pstrName) == L"selected"sv) Select(ParseBool(pstrValue), false);
+  if (dui::AttrName(pstrName) == L"selected") Select(ParseBool(pstrValue), false);
   else CControlUI::SetAttribute(pstrName, pstrValue);
 }
 
@@ -765,7 +765,7 @@ void CListContainerElementUI::DoEvent(TEventUI& event) {
 }
 
 void CListContainerElementUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
-  if (pstrName && std::wstring_view(pstrName) == L"selected"sv) Select(ParseBool(pstrValue), false);
+  if (dui::AttrName(pstrName) == L"selected") Select(ParseBool(pstrValue), false);
   else CHorizontalLayoutUI::SetAttribute(pstrName, pstrValue);
 }
 

@@ -66,14 +66,46 @@ void CProgressUI::SetForeColor(DWORD dwColor) {
 void CProgressUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
   const dui::AttrName name(pstrName);
   const wchar_t* v = pstrValue ? pstrValue : L"";
-  if (name == L"foreimage") SetForeImage(v);
-  else if (name == L"forecolor") SetForeColor(ParseColor(v));
-  else if (name == L"hor") SetHorizontal(ParseBool(v));
-  else if (name == L"min") SetMinValue(ParseInt(v));
-  else if (name == L"max") SetMaxValue(ParseInt(v));
-  else if (name == L"value") SetValue(ParseInt(v));
-  else if (name == L"isstretchfore") SetStretchForeImage(ParseBool(v));
-  else CLabelUI::SetAttribute(pstrName, pstrValue);
+  // By length first: a name is compared with the few of its length.
+  switch (name.view().size()) {
+    case 3:
+      if (name == L"hor") {
+        SetHorizontal(ParseBool(v));
+        return;
+      }
+      if (name == L"min") {
+        SetMinValue(ParseInt(v));
+        return;
+      }
+      if (name == L"max") {
+        SetMaxValue(ParseInt(v));
+        return;
+      }
+      break;
+    case 5:
+      if (name == L"value") {
+        SetValue(ParseInt(v));
+        return;
+      }
+      break;
+    case 9:
+      if (name == L"foreimage") {
+        SetForeImage(v);
+        return;
+      }
+      if (name == L"forecolor") {
+        SetForeColor(ParseColor(v));
+        return;
+      }
+      break;
+    case 13:
+      if (name == L"isstretchfore") {
+        SetStretchForeImage(ParseBool(v));
+        return;
+      }
+      break;
+  }
+  CLabelUI::SetAttribute(pstrName, pstrValue);
 }
 
 // ---------------------------------------------------------------------------
@@ -200,12 +232,48 @@ void CSliderUI::SetThumbPushedImage(LPCTSTR pStrImage) { m_sThumbPushedImage = p
 void CSliderUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
   const dui::AttrName name(pstrName);
   const wchar_t* v = pstrValue ? pstrValue : L"";
-  if (name == L"thumbimage") SetThumbImage(v);
-  else if (name == L"thumbhotimage") SetThumbHotImage(v);
-  else if (name == L"thumbpushedimage") SetThumbPushedImage(v);
-  else if (name == L"thumbsize") SetThumbSize(ParseSize(v));
-  else if (name == L"thumbcolor") m_dwThumbColor = ParseColor(v);
-  else if (name == L"step") SetChangeStep(ParseInt(v, 1));
-  else if (name == L"sendmove") SetCanSendMove(ParseBool(v));
-  else CProgressUI::SetAttribute(pstrName, pstrValue);
+  // By length first: a name is compared with the few of its length.
+  switch (name.view().size()) {
+    case 4:
+      if (name == L"step") {
+        SetChangeStep(ParseInt(v, 1));
+        return;
+      }
+      break;
+    case 8:
+      if (name == L"sendmove") {
+        SetCanSendMove(ParseBool(v));
+        return;
+      }
+      break;
+    case 9:
+      if (name == L"thumbsize") {
+        SetThumbSize(ParseSize(v));
+        return;
+      }
+      break;
+    case 10:
+      if (name == L"thumbimage") {
+        SetThumbImage(v);
+        return;
+      }
+      if (name == L"thumbcolor") {
+        m_dwThumbColor = ParseColor(v);
+        return;
+      }
+      break;
+    case 13:
+      if (name == L"thumbhotimage") {
+        SetThumbHotImage(v);
+        return;
+      }
+      break;
+    case 16:
+      if (name == L"thumbpushedimage") {
+        SetThumbPushedImage(v);
+        return;
+      }
+      break;
+  }
+  CProgressUI::SetAttribute(pstrName, pstrValue);
 }

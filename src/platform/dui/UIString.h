@@ -43,9 +43,18 @@ class CDuiString {
   void Append(const wchar_t* s) { if (s) s_ += s; }
   void Assign(const wchar_t* s, int len = -1) {
     if (!s) s_.clear();
-    else s_.assign(s, len < 0 ? std::wcslen(s) : static_cast<std::size_t>(len));
+    else Assign(std::wstring_view(s, len < 0 ? std::wcslen(s) : static_cast<std::size_t>(len)));
   }
-  void Assign(std::wstring_view s) { s_.assign(s.data(), s.size()); }
+  // (Made anew when the old characters cannot hold it: cheaper than the
+  // general replace, and `s` may point into this string.)
+  void Assign(std::wstring_view s) {
+    if (s.size() <= s_.capacity()) {
+      s_.assign(s.data(), s.size());
+    } else {
+      Storage fresh(s.data(), s.size());
+      s_.swap(fresh);
+    }
+  }
 
   CDuiString& operator=(const wchar_t* s) { s_ = s ? s : L""; return *this; }
   CDuiString& operator=(wchar_t ch) { s_.assign(1, ch); return *this; }
