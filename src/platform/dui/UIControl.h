@@ -13,6 +13,8 @@
 
 class CControlUI;
 class CContainerUI;
+class IListItemUI;
+class IListOwnerUI;
 using FINDCONTROLPROC = CControlUI* (*)(CControlUI*, void*);
 
 class CControlUI {
@@ -40,6 +42,10 @@ class CControlUI {
   // The container behind a control (null for a plain control), without
   // the interface lookup by name.
   CContainerUI* AsContainer() { return m_pAsContainer; }
+  // The list roles of the standard list classes, without an interface
+  // lookup (null for other classes: ask GetInterface).
+  IListItemUI* KnownListItem() const { return m_pAsListItem; }
+  IListOwnerUI* KnownListOwner() const { return m_pAsListOwner; }
   virtual CPaintManagerUI* GetManager() const;
   virtual void SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool bInit = true);
   virtual CControlUI* GetParent() const;
@@ -211,6 +217,8 @@ class CControlUI {
   CPaintManagerUI* m_pManager = nullptr;
   CControlUI* m_pParent = nullptr;
   CContainerUI* m_pAsContainer = nullptr;
+  IListItemUI* m_pAsListItem = nullptr;
+  IListOwnerUI* m_pAsListOwner = nullptr;
   CDuiString m_sName;
   bool m_bUpdateNeeded = true;
   bool m_bMenuUsed = false;

@@ -9,6 +9,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 
 #include "platform/base/AtomicFile.h"
 #include "platform/base/DebugLog.h"
@@ -125,8 +126,14 @@ struct CompiledLayout {
     return Kind::Control;
   }
 
-  std::uint32_t Intern(const char* utf8) {
+  // Each distinct name or value is kept once (layouts repeat most of
+  // them), which keeps what a build reads small.
+  using Interned = std::unordered_map<std::string_view, std::uint32_t>;
+  std::uint32_t Intern(const char* utf8, Interned& interned) {
+    auto [it, fresh] = interned.try_emplace(std::string_view(utf8), 0);
+    if (!fresh) return it->second;
     const auto at = static_cast<std::uint32_t>(chars.size());
+    it->second = at;
     const char* p = utf8;
     for (; *p && static_cast<unsigned char>(*p) < 0x80; ++p) chars.push_back(static_cast<wchar_t>(*p));
     if (*p) {
@@ -148,6 +155,7 @@ struct CompiledLayout {
   // Walks the document without recursion, so nesting depth cannot exhaust
   // the stack here.
   void Compile() {
+    Interned interned;
     std::vector<std::int64_t> lastAt;  // per open level: the previous sibling element, or -1
     lastAt.push_back(-1);
     pugi::xml_node n = doc.first_child();
@@ -162,8 +170,8 @@ struct CompiledLayout {
         node.firstAttr = static_cast<std::uint32_t>(attrs.size());
         for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
           Attr attr;
-          attr.name = Intern(a.name());
-          attr.value = Intern(a.value());
+          attr.name = Intern(a.name(), interned);
+          attr.value = Intern(a.value(), interned);
           attrs.push_back(attr);
         }
         node.attrCount = static_cast<std::uint32_t>(attrs.size()) - node.firstAttr;

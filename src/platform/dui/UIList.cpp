@@ -17,7 +17,9 @@ using dui::ParseRect;
 namespace {
 
 IListItemUI* AsListItem(CControlUI* c) {
-  return c ? static_cast<IListItemUI*>(c->GetInterface(DUI_CTR_ILISTITEM)) : nullptr;
+  if (!c) return nullptr;
+  if (IListItemUI* known = c->KnownListItem()) return known;
+  return static_cast<IListItemUI*>(c->GetInterface(DUI_CTR_ILISTITEM));
 }
 
 bool IsMouseEvent(int type) { return type > UIEVENT__MOUSEBEGIN && type < UIEVENT__MOUSEEND; }
@@ -73,7 +75,9 @@ struct RowParts {
 };
 
 IListOwnerUI* OwnerOf(CControlUI* c) {
-  return c ? static_cast<IListOwnerUI*>(c->GetInterface(DUI_CTR_ILISTOWNER)) : nullptr;
+  if (!c) return nullptr;
+  if (IListOwnerUI* known = c->KnownListOwner()) return known;
+  return static_cast<IListOwnerUI*>(c->GetInterface(DUI_CTR_ILISTOWNER));
 }
 
 // A hidden row leaves the selection.
@@ -166,6 +170,7 @@ RowNext RowEvent(const RowParts& p, TEventUI& event, bool clicks) {
 // CListUI
 
 CListUI::CListUI() {
+  m_pAsListOwner = static_cast<IListOwnerUI*>(this);
   m_pList = new CListBodyUI(this);
   m_pHeader = new CListHeaderUI;
   CVerticalLayoutUI::AddAt(m_pHeader, 0);
@@ -773,6 +778,7 @@ void CListContainerElementUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) 
 // CComboUI
 
 CComboUI::CComboUI() {
+  m_pAsListOwner = this;
   m_rcTextPadding = RECT{6, 0, 24, 0};
   m_szDropBox = SIZE{0, 150};
 }

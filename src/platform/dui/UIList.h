@@ -244,6 +244,7 @@ class CListHeaderItemUI : public CContainerUI {
 // The row behaviour shared by the element classes.
 class CListElementUI : public CControlUI, public IListItemUI {
  public:
+  CListElementUI() { m_pAsListItem = this; }
   LPCTSTR GetClass() const override;
   UINT GetControlFlags() const override;
   void* GetInterface(LPCTSTR pstrName) override;
@@ -316,6 +317,7 @@ class CListTextElementUI : public CListLabelElementUI {
 // A row that is a horizontal container of its own controls.
 class CListContainerElementUI : public CHorizontalLayoutUI, public IListItemUI {
  public:
+  CListContainerElementUI() { m_pAsListItem = this; }
   LPCTSTR GetClass() const override;
   UINT GetControlFlags() const override;
   void* GetInterface(LPCTSTR pstrName) override;
