@@ -1,10 +1,13 @@
 // Layout, language and resource-index XML: skins are files that users can
 // replace. The bytes are built as a layout (laid out, clicked, typed into),
-// read as a language file and as a res.xml.
+// built twice more (compiled and kept, then from what was kept) and checked
+// to give the same tree, read as a language file and as a res.xml.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
+#include "../tests/support/DuiTreeDump.h"
 #include "platform/dui/UIlib.h"
 
 namespace {
@@ -19,9 +22,34 @@ struct Quiet : IDialogBuilderCallback {
 
 }  // namespace
 
+// The tree and reports of a build laid out at one size, with the shared
+// entries the build added removed again.
+std::string BuildOnce(const CDuiString& text) {
+  std::string out;
+  {
+    CPaintManagerUI pm;
+    Quiet cb;
+    CDialogBuilder builder;
+    if (CControlUI* root = builder.Create(text, nullptr, &cb, &pm)) {
+      pm.AttachDialog(root);
+      pm.SetClientSize(SIZE{800, 572});
+      pm.UpdateLayout();
+      out = qova::test::DumpTree(root);
+    }
+    out += builder.GetLastErrorMessage().ToUtf8();
+    pm.RemoveAllStyle(true);
+    pm.RemoveAllDefaultAttributeList(true);
+    pm.RemoveAllFonts(true);
+  }
+  return out;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0 || size > 64 * 1024 || data[0] != '<') return 0;  // text only, never a file name
   const CDuiString text = CDuiString::FromUtf8(std::string(reinterpret_cast<const char*>(data), size));
+  // First sight, compiled, kept: one tree.
+  const std::string once = BuildOnce(text);
+  if (BuildOnce(text) != once || BuildOnce(text) != once) std::abort();
   {
     CPaintManagerUI pm;
     Quiet cb;

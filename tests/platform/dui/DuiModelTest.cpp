@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/dui/UIlib.h"
+#include "support/DuiTreeDump.h"
 #include "support/ScratchDir.h"
 
 namespace {
@@ -300,6 +301,64 @@ TEST_F(SkinTest, ARebuiltFileFollowsItsChangesOnDisk) {
       "<Label/></HorizontalLayout></Window>");
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->GetFixedHeight(), 7);
+}
+
+// A layout met for the first time is built from the XML, the second time
+// it is compiled and kept, later builds use what was kept: all three give
+// the same tree, the same window settings and the same reports.
+TEST_F(SkinTest, FirstSecondAndLaterBuildsAgree) {
+  skin_.Write("XML/row.xml", "<HorizontalLayout name='row' height='20'><Label text='r\xC3\xA9ponse &amp; co' width='50'/>"
+                             "<Button userdata='x\"y' tooltip='t'/></HorizontalLayout>");
+  const std::string layout =
+      "<?xml version='1.0' encoding='utf-8'?>\n"
+      "<!-- comment before the root -->\n"
+      "<Window size='640,480' caption='0,0,0,30'>\n"
+      "  <Font id='4' name='Noto Sans SC' size='18'/>\n"
+      "  <Default name='Label' value=\"textcolor='#FF010203' height='22'\"/>\n"
+      "  <Style name='wide' width='300'/>\n"
+      "  <VerticalLayout name='root' vscrollbar='true' inset='4,4,4,4' childpadding='2'>\n"
+      "    text between elements\n"
+      "    <Label name='first' text='\xE4\xBD\xA0\xE5\xA5\xBD' style='wide'/>\n"
+      "    <Include source='XML/row.xml' count='3'/>\n"
+      "    <HorizontalLayout name='mid'><Default name='Button' value='height=\"9\"'/><Button name='b'/>"
+      "<Control float='true' pos='5,5,25,25'/></HorizontalLayout>\n"
+      "    <Label name='holder'><Label name='inside'/></Label>\n"
+      "    <Nonsense name='unknown'/>\n"
+      "    <Combo name='combo'><ListLabelElement text='a'/><ListLabelElement text='b' selected='true'/></Combo>\n"
+      "    <Control name='last' visible='false' enabled='false'/>\n"
+      "  </VerticalLayout>\n"
+      "</Window>\n";
+  skin_.Write("XML/main.xml", layout);
+  std::string first;
+  for (int build = 0; build < 4; ++build) {
+    CPaintManagerUI pm;
+    CDialogBuilder builder;
+    CControlUI* root = builder.Create(L"XML/main.xml", nullptr, nullptr, &pm);
+    ASSERT_NE(root, nullptr);
+    pm.AttachDialog(root);
+    pm.SetClientSize(SIZE{640, 480});
+    pm.UpdateLayout();
+    std::string got = qova::test::DumpTree(root) + "size " + std::to_string(pm.GetInitSize().cx) + "x" +
+                      std::to_string(pm.GetInitSize().cy) + " font " + std::to_string(pm.GetFontInfo(4)->iSize) +
+                      "\n" + builder.GetLastErrorMessage().ToUtf8();
+    if (build == 0) {
+      first = got;
+      // What the layout asks for is there, once.
+      EXPECT_NE(got.find("LabelUI 'first' '\xE4\xBD\xA0\xE5\xA5\xBD' w300 h22"), std::string::npos) << got;
+      EXPECT_NE(got.find("'r\xC3\xA9ponse & co'"), std::string::npos) << got;
+      EXPECT_NE(got.find("data 'x\"y' tip 't'"), std::string::npos) << got;
+      EXPECT_NE(got.find("ButtonUI 'b' '' w0 h9"), std::string::npos) << got;
+      EXPECT_NE(got.find("unknown control <Nonsense>"), std::string::npos) << got;
+      EXPECT_NE(got.find("<Label> holds no children"), std::string::npos) << got;
+      EXPECT_EQ(pm.FindControl(L"inside"), nullptr);
+      std::size_t rows = 0;
+      for (std::size_t at = got.find("'row'"); at != std::string::npos; at = got.find("'row'", at + 1)) ++rows;
+      EXPECT_EQ(rows, 3u);
+    } else {
+      EXPECT_EQ(got, first) << "build " << build;
+    }
+    pm.RemoveAllStyle(false);
+  }
 }
 
 // Names are looked up without regard to case; of two controls with one
