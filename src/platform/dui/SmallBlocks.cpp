@@ -18,11 +18,15 @@ constexpr bool kPooled = false;
 #else
 constexpr bool kPooled = true;
 #endif
-// Blocks in steps of 16 bytes up to 4 KiB, at most kKeep of each size per
-// thread; larger ones come from the heap every time.
+// Blocks in steps of 16 bytes up to 4 KiB, at most kKeepBytes of each size
+// per thread (and at least a few blocks); larger ones come from the heap
+// every time.
 constexpr std::size_t kGrain = 16;
 constexpr std::size_t kClasses = 257;
-constexpr std::uint32_t kKeep = 2048;
+constexpr std::size_t kKeepBytes = 512 * 1024;
+constexpr std::uint32_t KeepFor(std::size_t c) {
+  return c == 0 ? 64 : static_cast<std::uint32_t>(kKeepBytes / (c * kGrain) > 64 ? kKeepBytes / (c * kGrain) : 64);
+}
 
 struct FreeBlock {
   FreeBlock* next;
@@ -80,7 +84,7 @@ void FreeSmall(void* p, std::size_t size) noexcept {
       t_reaper.Touch();
       t_lists.state = 1;
     }
-    if (t_lists.state == 1 && t_lists.count[c] < kKeep) {
+    if (t_lists.state == 1 && t_lists.count[c] < KeepFor(c)) {
       auto* b = static_cast<FreeBlock*>(p);
       b->next = t_lists.head[c];
       t_lists.head[c] = b;

@@ -434,6 +434,7 @@ struct BuilderImpl {
       // Without a manager the entries are the process's.
       tags.clear();
       byTag.clear();
+      last = nullptr;
       ++tagsGeneration;
       if (!manager) {
         if (tag == "Default") CPaintManagerUI::AddSharedDefaultAttributeList(name, list);
@@ -462,8 +463,11 @@ struct BuilderImpl {
       if (byTag.size() <= static_cast<std::size_t>(index)) byTag.resize(static_cast<std::size_t>(index) + 1, nullptr);
       if (const TagInfo* known = byTag[static_cast<std::size_t>(index)]) return *known;
     } else {
+      // Siblings mostly share their tag: the last one answers first.
+      const std::string_view tag(name);
+      if (last && last->tag == tag) return *last;
       for (const TagInfo& known : tags)
-        if (known.tag == name) return known;
+        if (known.tag == tag) return *(last = &known);
     }
     TagInfo info;
     info.tag = name;
@@ -472,10 +476,11 @@ struct BuilderImpl {
                             : CPaintManagerUI::LookupDefaultAttributeList(nullptr, W(name));
     tags.push_back(std::move(info));
     if (index >= 0) byTag[static_cast<std::size_t>(index)] = &tags.back();
-    return tags.back();
+    return *(last = &tags.back());
   }
   std::deque<TagInfo> tags;
   std::vector<const TagInfo*> byTag;
+  const TagInfo* last = nullptr;
   int tagsGeneration = 0;
 
   CControlUI* CreateControl(const pugi::xml_node& xml, const TagInfo& info) {
