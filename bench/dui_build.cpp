@@ -53,6 +53,23 @@ double ParseSeconds(const std::string& xml) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// Builds the layout file into a window's manager, lays it out at the
+// window's size and takes it down again; `rows` (if given) gets the number
+// of combo rows built.
+double BuildSeconds(const CDuiString& file, int* rows) {
+  auto t0 = std::chrono::steady_clock::now();
+  {
+    CPaintManagerUI pm;
+    CDialogBuilder builder;
+    CControlUI* root = builder.Create(file, nullptr, nullptr, &pm);
+    pm.AttachDialog(root);
+    pm.SetClientSize(SIZE{800, 572});
+    pm.UpdateLayout();
+    if (rows) *rows = static_cast<int>(pm.FindSubControlsByClass(root, L"ListLabelElementUI").size());
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
 void ParseOnly(benchmark::State& state) {
   const std::string& xml = Layout();
   for (auto _ : state) {
@@ -79,17 +96,7 @@ void BuildAndLayout(benchmark::State& state) {
   double build = 0, parse = 0;
   int controls = 0;
   for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    {
-      CPaintManagerUI pm;
-      CDialogBuilder builder;
-      CControlUI* root = builder.Create(text, nullptr, nullptr, &pm);
-      pm.AttachDialog(root);
-      pm.SetClientSize(SIZE{800, 572});
-      pm.UpdateLayout();
-      if (controls == 0) controls = static_cast<int>(pm.FindSubControlsByClass(root, L"ListLabelElementUI").size());
-    }
-    build += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    build += BuildSeconds(text, controls == 0 ? &controls : nullptr);
     // The baseline, interleaved so both see the same machine load.
     parse += ParseSeconds(xml);
   }
@@ -121,16 +128,7 @@ void FirstBuildAndLayout(benchmark::State& state) {
       std::fclose(f);
     }
     state.ResumeTiming();
-    auto t0 = std::chrono::steady_clock::now();
-    {
-      CPaintManagerUI pm;
-      CDialogBuilder builder;
-      CControlUI* root = builder.Create(text, nullptr, nullptr, &pm);
-      pm.AttachDialog(root);
-      pm.SetClientSize(SIZE{800, 572});
-      pm.UpdateLayout();
-    }
-    build += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    build += BuildSeconds(text, nullptr);
     parse += ParseSeconds(xml);
   }
   std::remove(file.c_str());

@@ -114,17 +114,7 @@ void CLabelUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) {
       }
       break;
     case 9:
-      if (name == L"wordbreak") {
-        if (ParseBool(v)) {
-          m_uTextStyle &= ~DT_SINGLELINE_UI;
-          m_uTextStyle |= DT_WORDBREAK_UI;
-        } else {
-          m_uTextStyle &= ~DT_WORDBREAK_UI;
-          m_uTextStyle |= DT_SINGLELINE_UI;
-        }
-        return;
-      }
-      if (name == L"multiline") {
+      if (name == L"wordbreak" || name == L"multiline") {
         if (ParseBool(v)) {
           m_uTextStyle &= ~DT_SINGLELINE_UI;
           m_uTextStyle |= DT_WORDBREAK_UI;
