@@ -1,8 +1,9 @@
 #pragma once
 // The toolkit's wide string. Wide characters are UTF-32 here; conversions to
-// and from UTF-8 go through qova::Utf8ToWideString / WideToUtf8String. The
-// characters live in the per-thread small blocks: controls hold many short
-// texts.
+// and from UTF-8 go through qova::Utf8ToWideString / WideToUtf8String. A few
+// characters are kept inline; longer texts live in the per-thread small
+// blocks (controls hold many short texts, set once and rarely changed).
+#include <cstdint>
 #include <cwchar>
 #include <functional>
 #include <string>
@@ -13,65 +14,75 @@
 
 class CDuiString {
  public:
-  using Storage = std::basic_string<wchar_t, std::char_traits<wchar_t>, dui::SmallAllocator<wchar_t>>;
-
   CDuiString() = default;
-  CDuiString(const wchar_t* s) : s_(s ? s : L"") {}  // NOLINT: implicit, as the toolkit's
+  CDuiString(const wchar_t* s) { if (s) Set(s, std::wcslen(s)); }  // NOLINT: implicit, as the toolkit's
   CDuiString(const wchar_t* s, int len) {
-    if (s) s_.assign(s, len < 0 ? std::wcslen(s) : static_cast<std::size_t>(len));
+    if (s) Set(s, len < 0 ? std::wcslen(s) : static_cast<std::size_t>(len));
   }
-  CDuiString(wchar_t ch) : s_(1, ch) {}  // NOLINT
-  CDuiString(const std::wstring& s) : s_(s.data(), s.size()) {}  // NOLINT
-  CDuiString(std::wstring_view s) : s_(s.data(), s.size()) {}  // NOLINT
-  CDuiString(Storage&& s) : s_(std::move(s)) {}  // NOLINT
+  CDuiString(wchar_t ch) { Set(&ch, 1); }  // NOLINT
+  CDuiString(const std::wstring& s) { Set(s.data(), s.size()); }  // NOLINT
+  CDuiString(std::wstring_view s) { Set(s.data(), s.size()); }  // NOLINT
+  CDuiString(const CDuiString& o) { Set(o.p_, o.n_); }
+  CDuiString(CDuiString&& o) noexcept { Take(o); }
+  ~CDuiString() { Release(); }
+  CDuiString& operator=(const CDuiString& o) {
+    if (this != &o) Set(o.p_, o.n_);
+    return *this;
+  }
+  CDuiString& operator=(CDuiString&& o) noexcept {
+    if (this != &o) {
+      Release();
+      Take(o);
+    }
+    return *this;
+  }
 
   // Conversions.
   static CDuiString FromUtf8(std::string_view utf8);
   std::string ToUtf8() const;
   // A copy (const, so that changing it by mistake does not compile).
-  const std::wstring str() const { return std::wstring(s_.data(), s_.size()); }
-  std::wstring_view view() const { return std::wstring_view(s_.data(), s_.size()); }
+  const std::wstring str() const { return std::wstring(p_, n_); }
+  std::wstring_view view() const { return std::wstring_view(p_, n_); }
 
-  void Empty() { s_.clear(); }
-  int GetLength() const { return static_cast<int>(s_.size()); }
-  bool IsEmpty() const { return s_.empty(); }
-  wchar_t GetAt(int i) const { return (i >= 0 && i < GetLength()) ? s_[static_cast<std::size_t>(i)] : L'\0'; }
-  void SetAt(int i, wchar_t ch) { if (i >= 0 && i < GetLength()) s_[static_cast<std::size_t>(i)] = ch; }
-  const wchar_t* GetData() const { return s_.c_str(); }
-  operator const wchar_t*() const { return s_.c_str(); }  // NOLINT: the toolkit's LPCTSTR conversion
+  void Empty() {
+    n_ = 0;
+    p_[0] = L'\0';
+  }
+  int GetLength() const { return static_cast<int>(n_); }
+  bool IsEmpty() const { return n_ == 0; }
+  wchar_t GetAt(int i) const { return (i >= 0 && i < GetLength()) ? p_[i] : L'\0'; }
+  void SetAt(int i, wchar_t ch) { if (i >= 0 && i < GetLength()) p_[i] = ch; }
+  const wchar_t* GetData() const { return p_; }
+  operator const wchar_t*() const { return p_; }  // NOLINT: the toolkit's LPCTSTR conversion
 
-  void Append(const wchar_t* s) { if (s) s_ += s; }
+  void Append(const wchar_t* s) { if (s) Add(s, std::wcslen(s)); }
   void Assign(const wchar_t* s, int len = -1) {
-    if (!s) s_.clear();
-    else Assign(std::wstring_view(s, len < 0 ? std::wcslen(s) : static_cast<std::size_t>(len)));
+    if (!s) Empty();
+    else Set(s, len < 0 ? std::wcslen(s) : static_cast<std::size_t>(len));
   }
-  // (Made anew when the old characters cannot hold it: cheaper than the
-  // general replace, and `s` may point into this string.)
-  void Assign(std::wstring_view s) {
-    if (s.size() <= s_.capacity()) {
-      s_.assign(s.data(), s.size());
-    } else {
-      Storage fresh(s.data(), s.size());
-      s_.swap(fresh);
-    }
+  // `s` may point into this string.
+  void Assign(std::wstring_view s) { Set(s.data(), s.size()); }
+
+  CDuiString& operator=(const wchar_t* s) {
+    if (s) Set(s, std::wcslen(s));
+    else Empty();
+    return *this;
   }
+  CDuiString& operator=(wchar_t ch) { Set(&ch, 1); return *this; }
+  CDuiString& operator+=(const CDuiString& o) { Add(o.p_, o.n_); return *this; }
+  CDuiString& operator+=(const wchar_t* s) { Append(s); return *this; }
+  CDuiString& operator+=(wchar_t ch) { Add(&ch, 1); return *this; }
 
-  CDuiString& operator=(const wchar_t* s) { s_ = s ? s : L""; return *this; }
-  CDuiString& operator=(wchar_t ch) { s_.assign(1, ch); return *this; }
-  CDuiString& operator+=(const CDuiString& o) { s_ += o.s_; return *this; }
-  CDuiString& operator+=(const wchar_t* s) { if (s) s_ += s; return *this; }
-  CDuiString& operator+=(wchar_t ch) { s_ += ch; return *this; }
+  friend CDuiString operator+(const CDuiString& a, const CDuiString& b) { return Joined(a.view(), b.view()); }
+  friend CDuiString operator+(const CDuiString& a, const wchar_t* b) { return Joined(a.view(), b ? b : L""); }
+  friend CDuiString operator+(const wchar_t* a, const CDuiString& b) { return Joined(a ? a : L"", b.view()); }
+  friend CDuiString operator+(const CDuiString& a, wchar_t b) { return Joined(a.view(), std::wstring_view(&b, 1)); }
 
-  friend CDuiString operator+(const CDuiString& a, const CDuiString& b) { return CDuiString(a.s_ + b.s_); }
-  friend CDuiString operator+(const CDuiString& a, const wchar_t* b) { return CDuiString(a.s_ + (b ? b : L"")); }
-  friend CDuiString operator+(const wchar_t* a, const CDuiString& b) { return CDuiString((a ? Storage(a) : Storage()) + b.s_); }
-  friend CDuiString operator+(const CDuiString& a, wchar_t b) { return CDuiString(a.s_ + b); }
-
-  friend bool operator==(const CDuiString& a, const CDuiString& b) { return a.s_ == b.s_; }
-  friend bool operator==(const CDuiString& a, const wchar_t* b) { return a.s_ == (b ? b : L""); }
-  friend bool operator!=(const CDuiString& a, const CDuiString& b) { return a.s_ != b.s_; }
+  friend bool operator==(const CDuiString& a, const CDuiString& b) { return a.view() == b.view(); }
+  friend bool operator==(const CDuiString& a, const wchar_t* b) { return a.view() == std::wstring_view(b ? b : L""); }
+  friend bool operator!=(const CDuiString& a, const CDuiString& b) { return !(a == b); }
   friend bool operator!=(const CDuiString& a, const wchar_t* b) { return !(a == b); }
-  friend bool operator<(const CDuiString& a, const CDuiString& b) { return a.s_ < b.s_; }
+  friend bool operator<(const CDuiString& a, const CDuiString& b) { return a.view() < b.view(); }
 
   // <0, 0, >0 like wcscmp; NoCase folds with towlower.
   int Compare(const wchar_t* s) const;
@@ -96,7 +107,27 @@ class CDuiString {
   int SmallFormat(const wchar_t* fmt, ...);
 
  private:
-  Storage s_;
+  static constexpr std::uint32_t kInline = 3;
+
+  static CDuiString Joined(std::wstring_view a, std::wstring_view b);
+  bool IsInline() const { return p_ == buf_; }
+  // Replaces the characters with `n` from `s` (which may lie in them).
+  void Set(const wchar_t* s, std::size_t n);
+  // Appends `n` characters from `s` (which may lie in them).
+  void Add(const wchar_t* s, std::size_t n);
+  // A heap block for at least `want` characters and the NUL; its capacity
+  // in characters goes to `cap`.
+  static wchar_t* Allocate(std::size_t want, std::uint32_t& cap);
+  void Release() {
+    if (!IsInline()) dui::FreeSmall(p_, (static_cast<std::size_t>(cap_) + 1) * sizeof(wchar_t));
+  }
+  // Takes `o`'s characters, leaving it empty.
+  void Take(CDuiString& o) noexcept;
+
+  wchar_t* p_ = buf_;
+  std::uint32_t n_ = 0;
+  std::uint32_t cap_ = kInline;  // characters, without the NUL
+  wchar_t buf_[kInline + 1] = {};
 };
 
 template <>

@@ -65,4 +65,45 @@ TEST(SmallBlocks, StringsOnTheBlocksBehaveAsStrings) {
   EXPECT_EQ(v[999], 999);
 }
 
+// The string keeps a few characters inline and the rest in blocks: every
+// change must work across that border, and from its own characters.
+TEST(DuiStringStorage, ChangesFromItsOwnCharactersAndAcrossTheInlineBorder) {
+  CDuiString s(L"ab");
+  s += s;  // inline, from itself
+  EXPECT_EQ(s.str(), L"abab");
+  s += s;  // grows past the inline room, from itself
+  s += s;
+  EXPECT_EQ(s.str(), L"abababababababab");
+  s = s.GetData() + 10;  // from its own tail
+  EXPECT_EQ(s.str(), L"ababab");
+  s.Assign(s.view().substr(1, 2));
+  EXPECT_EQ(s.str(), L"ba");
+  s.Assign(L"a much longer text that needs a block of its own");
+  CDuiString copy = s, moved = std::move(copy);
+  EXPECT_EQ(moved, s);
+  EXPECT_TRUE(copy.IsEmpty());  // NOLINT: a moved-from string is empty
+  CDuiString small(L"xy"), took = std::move(small);
+  EXPECT_EQ(took.str(), L"xy");
+  EXPECT_TRUE(small.IsEmpty());  // NOLINT
+  took = std::move(moved);
+  EXPECT_EQ(took, s);
+  CDuiString& same = took;
+  took = same;  // self-assignment keeps the text
+  EXPECT_EQ(took, s);
+  EXPECT_EQ(CDuiString(L"ab") + CDuiString(L"cd") + L'e' + L"fghij", CDuiString(L"abcdefghij"));
+  EXPECT_EQ(L"x" + CDuiString(L"y"), CDuiString(L"xy"));
+  CDuiString r(L"aXbXXc");
+  EXPECT_EQ(r.Replace(L"X", L"long part"), 3);
+  EXPECT_EQ(r.str(), L"along partblong partlong partc");
+  EXPECT_EQ(r.Replace(L"long part", L""), 3);
+  EXPECT_EQ(r.str(), L"abc");
+  EXPECT_EQ(r.Replace(L"zz", L"y"), 0);
+  r.Empty();
+  EXPECT_EQ(r.GetLength(), 0);
+  EXPECT_STREQ(r.GetData(), L"");
+  CDuiString withNul(L"a\0b", 3);
+  EXPECT_EQ(withNul.GetLength(), 3);
+  EXPECT_EQ(CDuiString(nullptr), CDuiString(L""));
+}
+
 }  // namespace
