@@ -211,6 +211,7 @@ struct XmlWalk {
   pugi::xml_node Xml(Node n) const { return n; }
   CompiledLayout::Kind KindOf(Node n) const { return CompiledLayout::KindOf(n.name()); }
   bool HasChildren(Node n) const { return Valid(First(n)); }
+  const char* Tag(Node n) const { return n.name(); }
   int TagIndex(Node) const { return -1; }
   template <class F>
   void Attributes(Node n, F&& apply) const {
@@ -230,6 +231,7 @@ struct CompiledWalk {
   pugi::xml_node Xml(Node n) const { return n->xml; }
   CompiledLayout::Kind KindOf(Node n) const { return n->kind; }
   bool HasChildren(Node n) const { return n->hasChildren; }
+  const char* Tag(Node n) const { return layout.tags[n->tag]; }
   int TagIndex(Node n) const { return static_cast<int>(n->tag); }
   template <class F>
   void Attributes(Node n, F&& apply) const {
@@ -483,9 +485,9 @@ struct BuilderImpl {
   const TagInfo* last = nullptr;
   int tagsGeneration = 0;
 
-  CControlUI* CreateControl(const pugi::xml_node& xml, const TagInfo& info) {
+  CControlUI* CreateControl(const char* tag, const TagInfo& info) {
     CControlUI* control = info.create ? info.create() : nullptr;
-    if (!control && callback) control = callback->CreateControl(W(xml.name()));
+    if (!control && callback) control = callback->CreateControl(W(tag));
     return control;
   }
 
@@ -497,13 +499,13 @@ struct BuilderImpl {
     // (A list is a container whose rows go to its body: the interface's Add.)
     IContainerUI* container = parent && parent->AsContainer() ? static_cast<IContainerUI*>(parent->AsContainer()) : nullptr;
     for (typename Walk::Node child = first; Walk::Valid(child); child = walk.Next(child)) {
-      const pugi::xml_node xml = walk.Xml(child);
       const CompiledLayout::Kind kind = walk.KindOf(child);
       if (kind == CompiledLayout::Kind::Resource) {
-        ParseResourceNode(xml);
+        ParseResourceNode(walk.Xml(child));
         continue;
       }
       if (kind == CompiledLayout::Kind::Include) {
+        const pugi::xml_node xml = walk.Xml(child);
         int count = std::clamp(xml.attribute("count").as_int(1), 0, 1000);
         CDuiString source = W(xml.attribute("source").value());
         for (int i = 0; i < count; ++i) {
@@ -513,19 +515,20 @@ struct BuilderImpl {
         }
         continue;
       }
-      const TagInfo* info = &InfoFor(xml.name(), walk.TagIndex(child));
+      const char* tag = walk.Tag(child);
+      const TagInfo* info = &InfoFor(tag, walk.TagIndex(child));
       const int generation = tagsGeneration;
-      CControlUI* control = CreateControl(xml, *info);
+      CControlUI* control = CreateControl(tag, *info);
       if (!control) {
-        Error("unknown control <" + std::string(xml.name()) + ">, left out");
+        Error("unknown control <" + std::string(tag) + ">, left out");
         continue;
       }
       if (walk.HasChildren(child)) {
         if (control->AsContainer()) ParseChildren(walk, walk.First(child), control, depth);
-        else Error("<" + std::string(xml.name()) + "> holds no children; its elements are left out");
+        else Error("<" + std::string(tag) + "> holds no children; its elements are left out");
       }
       // A default list met among the children replaces what was looked up.
-      if (generation != tagsGeneration) info = &InfoFor(xml.name(), walk.TagIndex(child));
+      if (generation != tagsGeneration) info = &InfoFor(tag, walk.TagIndex(child));
       ApplyAttributes(control, walk, child, parent, info->defaults);
       Place(control, container, result);
     }
