@@ -12,7 +12,11 @@ wchar_t FoldNameChar(wchar_t c) {
 
 std::size_t HashNameNoCase(std::wstring_view s) {
   std::size_t h = 1469598103934665603ull;
-  for (wchar_t c : s) h = (h ^ static_cast<std::size_t>(FoldNameChar(c))) * 1099511628211ull;
+  for (wchar_t c : s) {
+    // ASCII folds inline; the rest through towlower.
+    const wchar_t folded = c < 0x80 ? static_cast<wchar_t>(c | ((c >= L'A' && c <= L'Z') ? 0x20 : 0)) : FoldNameChar(c);
+    h = (h ^ static_cast<std::size_t>(folded)) * 1099511628211ull;
+  }
   return h ^ (h >> 29);
 }
 

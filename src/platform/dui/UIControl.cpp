@@ -346,7 +346,8 @@ CControlUI* CControlUI::FindControl(FINDCONTROLPROC Proc, void* pData, UINT uFla
 }
 
 void CControlUI::Invalidate() {
-  if (!m_pManager || !IsVisible() || dui::RectEmpty(m_rcItem)) return;
+  // (The cheap tests first: a tree being built has no places yet.)
+  if (!m_pManager || dui::RectEmpty(m_rcItem) || !IsVisible()) return;
   RECT rc = m_rcItem;
   // Clip to the parents: a control scrolled out of its container is not
   // on screen.
