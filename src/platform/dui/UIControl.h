@@ -17,6 +17,26 @@ class IListItemUI;
 class IListOwnerUI;
 using FINDCONTROLPROC = CControlUI* (*)(CControlUI*, void*);
 
+namespace dui {
+// Listeners few controls have: nothing is made until the first one comes.
+template <class Signature>
+class Listeners {
+ public:
+  using Function = std::function<Signature>;
+  void push_back(Function f) {
+    if (!list_) list_ = std::make_unique<std::vector<Function>>();
+    list_->push_back(std::move(f));
+  }
+  Function* begin() { return list_ ? list_->data() : nullptr; }
+  Function* end() { return list_ ? list_->data() + list_->size() : nullptr; }
+  bool empty() const { return !list_ || list_->empty(); }
+  std::size_t size() const { return list_ ? list_->size() : 0; }
+
+ private:
+  std::unique_ptr<std::vector<Function>> list_;
+};
+}  // namespace dui
+
 class CControlUI {
  public:
   CControlUI();
@@ -192,9 +212,9 @@ class CControlUI {
 
   // Listeners: called before the control's own handling; a listener that
   // answers false stops the event.
-  std::vector<std::function<bool(TEventUI&)>> OnEvent;
-  std::vector<std::function<void(CControlUI*)>> OnInit;
-  std::vector<std::function<void(CControlUI*)>> OnDestroy;
+  dui::Listeners<bool(TEventUI&)> OnEvent;
+  dui::Listeners<void(CControlUI*)> OnInit;
+  dui::Listeners<void(CControlUI*)> OnDestroy;
 
   // Hover in a button state: set on entering (when enabled), cleared on
   // leaving; a row that gets the events of its children too keeps it while
