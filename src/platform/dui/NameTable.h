@@ -32,7 +32,7 @@ class NameTable {
   void Add(T* object) {
     const std::wstring_view name = NameOf()(object);
     if (name.empty()) return;
-    if ((used_ + 1) * 2 > slots_.size()) Grow();
+    if ((used_ + 1) * 10 > slots_.size() * 7) Grow();  // at most 70 % full
     const std::size_t hash = HashNameNoCase(name);
     if (Slot* s = Locate(name, hash)) {
       if (s->first == object) return;
@@ -94,11 +94,11 @@ class NameTable {
     }
   }
 
-  // Doubles when live names fill a quarter, else rebuilds in place to drop
-  // the emptied slots.
+  // Doubles when live names fill more than a third, else rebuilds in place
+  // to drop the emptied slots.
   void Grow() {
     std::size_t size = slots_.empty() ? 128 : slots_.size();
-    if ((live_ + 1) * 4 > size) size *= 2;
+    if ((live_ + 1) * 3 > size) size *= 2;
     std::vector<Slot> old(size);
     old.swap(slots_);
     used_ = 0;
