@@ -22,9 +22,10 @@ struct Quiet : IDialogBuilderCallback {
 
 }  // namespace
 
-// The tree and reports of a build laid out at one size, with the shared
-// entries the build added removed again.
-std::string BuildOnce(const CDuiString& text) {
+// Builds the text and lays it out; `interact`: then clicks, types and
+// scrolls over it and lays it out again at 150 %. Answers the tree and the
+// reports of the build, with the shared entries the build added removed.
+std::string BuildOnce(const CDuiString& text, bool interact) {
   std::string out;
   {
     CPaintManagerUI pm;
@@ -35,6 +36,20 @@ std::string BuildOnce(const CDuiString& text) {
       pm.SetClientSize(SIZE{800, 572});
       pm.UpdateLayout();
       out = qova::test::DumpTree(root);
+      for (int y = 5; interact && y < 572; y += 97) {
+        POINT pt{(y * 7) % 800, y};
+        pm.OnMouseMove(pt, 0);
+        pm.OnButtonDown(pt, 0);
+        pm.OnChar(L'7', 0);
+        pm.OnKeyDown(0x28, 0);
+        pm.OnButtonUp(pt, 0);
+        pm.OnMouseWheel(pt, -120, 0);
+      }
+      if (interact) {
+        pm.SetDPI(144);
+        pm.UpdateLayout();
+        pm.ProcessPosted();
+      }
     }
     out += builder.GetLastErrorMessage().ToUtf8();
     pm.RemoveAllStyle(true);
@@ -48,33 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0 || size > 64 * 1024 || data[0] != '<') return 0;  // text only, never a file name
   const CDuiString text = CDuiString::FromUtf8(std::string(reinterpret_cast<const char*>(data), size));
   // First sight, compiled, kept: one tree.
-  const std::string once = BuildOnce(text);
-  if (BuildOnce(text) != once || BuildOnce(text) != once) std::abort();
-  {
-    CPaintManagerUI pm;
-    Quiet cb;
-    CDialogBuilder builder;
-    if (CControlUI* root = builder.Create(text, nullptr, &cb, &pm)) {
-      pm.AttachDialog(root);
-      pm.SetClientSize(SIZE{800, 572});
-      pm.UpdateLayout();
-      for (int y = 5; y < 572; y += 97) {
-        POINT pt{(y * 7) % 800, y};
-        pm.OnMouseMove(pt, 0);
-        pm.OnButtonDown(pt, 0);
-        pm.OnChar(L'7', 0);
-        pm.OnKeyDown(0x28, 0);
-        pm.OnButtonUp(pt, 0);
-        pm.OnMouseWheel(pt, -120, 0);
-      }
-      pm.SetDPI(144);
-      pm.UpdateLayout();
-      pm.ProcessPosted();
-    }
-    pm.RemoveAllStyle(true);
-    pm.RemoveAllDefaultAttributeList(true);
-    pm.RemoveAllFonts(true);
-  }
+  const std::string once = BuildOnce(text, false);
+  if (BuildOnce(text, false) != once || BuildOnce(text, true) != once) std::abort();
   CResourceManager* res = CResourceManager::GetInstance();
   res->LoadLanguage(text);
   CLabelUI label;
