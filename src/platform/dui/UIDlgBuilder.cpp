@@ -367,19 +367,6 @@ CreateClass CControlFactory::FindCreator(const char* tag) const {
   return it != m_mapControl.end() ? it->second : nullptr;
 }
 
-CControlUI* CControlFactory::CreateControlUtf8(const char* tag) const {
-  // Lower-cased on the stack: tags are short.
-  char buf[64];
-  std::size_t n = 0;
-  for (; tag && tag[n] && n < sizeof(buf); ++n) {
-    char c = tag[n];
-    buf[n] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
-  }
-  if (tag && tag[n]) return CreateControl(CDuiString::FromUtf8(tag));  // longer: the slow way
-  auto it = m_mapControl.find(std::string_view(buf, n));
-  return it != m_mapControl.end() && it->second ? it->second() : nullptr;
-}
-
 void CControlFactory::RegistControl(CDuiString strClassName, CreateClass pFunc) {
   if (strClassName.IsEmpty() || !pFunc) return;
   m_mapControl[LowerUtf8(strClassName.ToUtf8().c_str())] = pFunc;
@@ -404,8 +391,8 @@ struct BuilderImpl {
       : self(s), callback(cb), manager(pm), where(std::move(w)), includes(&ownIncludes) {}
 
   // Window-level elements that may stand anywhere: fonts, default
-  // attribute lists, named styles. Answers whether the node was one.
-  bool ParseResourceNode(const pugi::xml_node& node) {
+  // attribute lists, named styles.
+  void ParseResourceNode(const pugi::xml_node& node) {
     const std::string_view tag = node.name();
     if (tag == "Font") {
       int id = node.attribute("id").as_int(-1);
@@ -418,11 +405,11 @@ struct BuilderImpl {
         // Outside a window (res.xml): the process's fonts.
         if (id >= 0) CPaintManagerUI::AddSharedFont(id, face, size, bold, underline, italic);
         if (isDefault) CPaintManagerUI::SetSharedDefaultFont(face, size, bold, underline, italic);
-        return true;
+        return;
       }
       if (id >= 0) manager->AddFont(id, face, size, bold, underline, italic, shared);
       if (isDefault) manager->SetDefaultFont(face, size, bold, underline, italic, shared);
-      return true;
+      return;
     }
     if (tag == "Default" || tag == "Style") {
       CDuiString name = W(node.attribute("name").value());
@@ -431,7 +418,7 @@ struct BuilderImpl {
       bool shared = node.attribute("shared").as_bool();
       if (name.IsEmpty()) {
         Error("<" + std::string(tag) + "> without a name");
-        return true;
+        return;
       }
       // Without a manager the entries are the process's.
       tags.clear();
@@ -446,10 +433,9 @@ struct BuilderImpl {
       } else {
         manager->AddStyle(name, list, shared);
       }
-      return true;
+      return;
     }
-    if (tag == "Image" || tag == "Attribute" || tag == "Import" || tag == "Script") return true;
-    return false;
+    // Image, Attribute, Import and Script elements are taken and ignored.
   }
 
   // What a tag makes and its default attributes, looked up once per build

@@ -26,8 +26,6 @@ class CControlFactory {
  public:
   static CControlFactory* GetInstance();
   CControlUI* CreateControl(CDuiString strClassName) const;
-  // The same for a UTF-8 tag (the builder's).
-  CControlUI* CreateControlUtf8(const char* tag) const;
   // The factory function of a tag, or null.
   CreateClass FindCreator(const char* tag) const;
   void RegistControl(CDuiString strClassName, CreateClass pFunc);
