@@ -4,20 +4,7 @@
 
 namespace {
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QOVA_DUI_NO_POOL 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define QOVA_DUI_NO_POOL 1
-#endif
-
-#ifdef QOVA_DUI_NO_POOL
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
+constexpr bool kPooled = dui::kSmallBlocksPooled;
 // Blocks in steps of 16 bytes up to 4 KiB, at most kKeepBytes of each size
 // per thread (and at least a few blocks); larger ones come from the heap
 // every time.

@@ -9,6 +9,18 @@
 
 namespace dui {
 
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSmallBlocksPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kSmallBlocksPooled = false;
+#else
+inline constexpr bool kSmallBlocksPooled = true;
+#endif
+#else
+inline constexpr bool kSmallBlocksPooled = true;
+#endif
+
 void* AllocateSmall(std::size_t size);
 // `size` must be the size the block was asked with.
 void FreeSmall(void* p, std::size_t size) noexcept;

@@ -225,6 +225,7 @@ struct XmlWalk {
 struct CompiledWalk {
   const CompiledLayout& layout;
   using Node = const CompiledLayout::Node*;
+  Node Root() const { return layout.nodes.empty() ? nullptr : &layout.nodes[0]; }
   Node First(Node parent) const { return parent->hasChildren ? parent + 1 : nullptr; }
   Node Next(Node n) const { return n->next ? &layout.nodes[n->next] : nullptr; }
   static bool Valid(Node n) { return n != nullptr; }
@@ -577,7 +578,10 @@ struct BuilderImpl {
     CompiledLayouts& cache = CompiledLayouts::Instance();
     const std::uint64_t print = Fingerprint(text);
     std::shared_ptr<const CompiledLayout> kept = cache.Find(text, print);
-    if (kept) return BuildFrom(CompiledWalk{*kept}, &kept->nodes[0], depth);
+    if (kept) {
+      const CompiledWalk walk{*kept};
+      return BuildFrom(walk, walk.Root(), depth);
+    }
     auto fresh = std::make_shared<CompiledLayout>();
     pugi::xml_parse_result parsed = fresh->doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
     if (!parsed) {
@@ -587,7 +591,8 @@ struct BuilderImpl {
     if (!cache.SeenBefore(print)) return BuildFrom(XmlWalk{}, XmlWalk::Element(fresh->doc.first_child()), depth);
     fresh->Compile();
     cache.Keep(text, print, fresh);
-    return BuildFrom(CompiledWalk{*fresh}, fresh->nodes.empty() ? nullptr : &fresh->nodes[0], depth);
+    const CompiledWalk walk{*fresh};
+    return BuildFrom(walk, walk.Root(), depth);
   }
 
   // `root`: the document's first element.

@@ -100,7 +100,7 @@ class WindowHost : public IPaintManagerHost {
 }  // namespace
 
 std::wstring_view CPaintManagerUI::ControlName::operator()(const CControlUI* c) const {
-  return std::wstring_view(c->m_sName.GetData(), static_cast<std::size_t>(c->m_sName.GetLength()));
+  return c->m_sName.view();
 }
 
 // ---------------------------------------------------------------------------
@@ -571,7 +571,7 @@ CControlUI* CPaintManagerUI::FindControl(POINT pt) const {
 }
 
 CControlUI* CPaintManagerUI::FindControl(LPCTSTR pstrName) const {
-  return m_names.Find(pstrName ? std::wstring_view(pstrName) : std::wstring_view());
+  return m_names.Find(dui::ShortText(pstrName));
 }
 
 CControlUI* CPaintManagerUI::FindSubControlByPoint(CControlUI* pParent, POINT pt) const {
