@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/ProfileRecords.h"
-#include "platform/dui/UIString.h"
+#include "platform/base/UIString.h"
 
 // What the last LoadDeviceEntry / LoadSecondEntry found and did.
 enum class ProfileLoadState {

@@ -4,7 +4,7 @@
 // asks about. Filled once at start-up and never written afterwards; the main
 // window works on copies.
 #include "platform/base/WinTypes.h"
-#include "platform/dui/UIString.h"
+#include "platform/base/UIString.h"
 
 // Device kinds of the pages and model ids of the identity table.
 enum DeviceKind : int {

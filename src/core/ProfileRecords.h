@@ -12,7 +12,7 @@
 
 #include "core/KeyFunctionRecord.h"
 #include "platform/base/WinTypes.h"
-#include "platform/dui/UIString.h"
+#include "platform/base/UIString.h"
 
 namespace qova::detail {
 // Little-endian word i of a byte record (the pages' 32-bit views).

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/base/DebugLog.h"
-#include "platform/dui/UIString.h"
+#include "platform/base/UIString.h"
 
 // "DPI_slider_3" -> prefix "DPI_slider_", number 3. False, outs untouched,
 // when the name holds no underscore.

@@ -3,7 +3,7 @@
 // images it draws the LED colour the device shows for the key (the light
 // overlay) and a marker for a remapped key; it reports double clicks and keeps
 // whether the selection band of its panel covers it.
-#include "core/ZarvikUSBDeviceLinks.h"
+#include "panels/ZarvikUSBDeviceLinks.h"
 #include "platform/dui/UIButton.h"
 #include "platform/dui/UIDlgBuilder.h"
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/dui/UIString.h"
+#include "platform/base/UIString.h"
 
 inline constexpr const wchar_t* kProfileListFileName = L"ProfileList.ini";
 inline constexpr const wchar_t* kProfileFileExtension = L".Json";

@@ -2,7 +2,7 @@
 // Numbers typed into the panels' edit boxes.
 #include <json/json.h>
 
-#include "platform/dui/UIString.h"
+#include "platform/base/UIString.h"
 
 // The leading decimal number of a text, as _wtoi reads it: blanks, an optional
 // sign, digits. 0 when there are no digits; saturates at the int range.

@@ -2,7 +2,7 @@
 // Control lookups and texts shared by the key assignment and shooting-assist
 // panels.
 #include "platform/dui/UIContainer.h"
-#include "platform/dui/UIString.h"
+#include "platform/base/UIString.h"
 
 // A control below `parent` by name, as the interface asked for (DUI_CTR_...);
 // null when missing or of another kind.

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "core/KeyFunctionRecord.h"
-#include "platform/dui/UIString.h"
+#include "platform/base/UIString.h"
 
 // Rows of the direction combos of the swing and wheel pages.
 inline constexpr int kKeyDirectionFirst = 0;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/ProfileRecords.h"
-#include "core/ZarvikUSBDeviceLinks.h"
+#include "panels/ZarvikUSBDeviceLinks.h"
 #include "panels/PanelControlLookup.h"
 #include "platform/dui/UIlib.h"
 

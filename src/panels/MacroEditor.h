@@ -12,7 +12,7 @@
 #include "panels/MacroFiles.h"
 #include "panels/MacroRecord.h"
 #include "panels/MacroRows.h"
-#include "platform/dui/UIString.h"
+#include "platform/base/UIString.h"
 
 // How a row is selected: quietly, taking the focus, or selected and activated.
 enum class RowSelect { kPlain, kFocus, kActivate };

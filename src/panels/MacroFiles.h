@@ -11,7 +11,7 @@
 
 #include "core/ProfileRecords.h"  // MacroEventRecord, ClampMacroDelay
 #include "platform/base/WinTypes.h"
-#include "platform/dui/UIString.h"
+#include "platform/base/UIString.h"
 
 inline constexpr const wchar_t* kMacroListFileName = L"macro.config";
 inline constexpr const wchar_t* kMacroFileExtension = L".mac";

@@ -3,7 +3,7 @@
 // (a language key and a style), the action label and the delay text.
 #include <json/json.h>
 
-#include "platform/dui/UIString.h"
+#include "platform/base/UIString.h"
 
 // The label styles the macro layout defines.
 inline constexpr const wchar_t* kMacroLabelDownStyle = L"macro_label_down_style";

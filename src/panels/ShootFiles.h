@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/dui/UIString.h"
+#include "platform/base/UIString.h"
 
 inline constexpr int kShootGunCount = 4;
 inline constexpr int kShootBulletCount = 30;

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cwchar>
 
-#include "platform/dui/SmallBlocks.h"
+#include "platform/base/SmallBlocks.h"
 #include "platform/dui/UIManager.h"
 #include "platform/dui/UIResourceManager.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/base/WinTypes.h"
-#include "platform/dui/UIString.h"
+#include "platform/base/UIString.h"
 
 // Geometry (RECT, POINT, SIZE) and the image-description record are the
 // drawing layer's.

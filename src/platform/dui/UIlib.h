@@ -15,7 +15,7 @@
 #include "platform/dui/UIProgress.h"
 #include "platform/dui/UIResourceManager.h"
 #include "platform/dui/UIScrollBar.h"
-#include "platform/dui/UIString.h"
+#include "platform/base/UIString.h"
 #include "platform/dui/UIBase.h"
 #include "platform/dui/UIWinApi.h"
 #include "platform/dui/WinImplBase.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dui/UIString.h"
+#include "platform/base/UIString.h"
 #include "platform/base/WinTypes.h"
 
 inline constexpr DWORD OFN_READONLY = 0x00000001;

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dui/UIString.h"
+#include "platform/base/UIString.h"
 #include "platform/dui/render/Canvas.h"
 #include "platform/dui/render/RenderTypes.h"
 #include "platform/msg/WinMsg.h"

@@ -5,7 +5,7 @@
 // kept (and painted) offscreen, so tests can read it.
 #include <memory>
 
-#include "platform/dui/UIString.h"
+#include "platform/base/UIString.h"
 #include "platform/dui/render/Canvas.h"
 #include "platform/dui/render/RenderTypes.h"
 

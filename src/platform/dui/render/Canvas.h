@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dui/UIString.h"
+#include "platform/base/UIString.h"
 #include "platform/dui/render/RenderTypes.h"
 
 struct TImageInfo;

@@ -4,7 +4,7 @@
 //   dest='2,2,22,22' corner='4,4,4,4' mask='#FFFF00FF' fade='128' hole='true'
 //   xtiled='true' ytiled='true' hsl='true' restype='PNG'"
 // ("res" is a synonym of "file"). Unknown keys are ignored.
-#include "platform/dui/UIString.h"
+#include "platform/base/UIString.h"
 #include "platform/dui/render/RenderTypes.h"
 
 #ifndef QOVA_HAVE_TDRAWINFO

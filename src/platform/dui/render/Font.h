@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dui/UIString.h"
+#include "platform/base/UIString.h"
 
 // A font of the toolkit's font table, in its units (pixels at 96 DPI). The
 // face is realised through fontconfig when text is drawn.

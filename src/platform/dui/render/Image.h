@@ -10,7 +10,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/dui/UIString.h"
+#include "platform/base/UIString.h"
 #include "platform/dui/render/RenderTypes.h"
 
 struct TImageInfo {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/dui/UIString.h"
+#include "platform/base/UIString.h"
 #include "platform/dui/render/RenderTypes.h"
 
 struct TFontInfo;

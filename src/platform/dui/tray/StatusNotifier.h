@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dui/UIString.h"
+#include "platform/base/UIString.h"
 
 struct sd_bus;
 struct sd_bus_slot;

@@ -8,7 +8,7 @@
 #include <map>
 #include <memory>
 
-#include "platform/dui/UIString.h"
+#include "platform/base/UIString.h"
 #include "platform/dui/tray/StatusNotifier.h"
 #include "platform/msg/WinMsg.h"
 

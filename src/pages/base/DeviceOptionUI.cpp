@@ -1,7 +1,7 @@
-#include "core/DeviceOptionUI.h"
+#include "pages/base/DeviceOptionUI.h"
 
 #include "core/DeviceCatalogue.h"
-#include "core/ZarvikUSBDevice.h"
+#include "pages/base/ZarvikUSBDevice.h"
 #include "platform/base/DebugLog.h"
 #include "platform/dui/UIManager.h"
 #include "platform/msg/MessageQueue.h"

@@ -1,4 +1,4 @@
-#include "core/ZarvikUSBDeviceLinks.h"
+#include "panels/ZarvikUSBDeviceLinks.h"
 
 #include "platform/dui/UIControl.h"
 

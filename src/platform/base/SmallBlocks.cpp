@@ -1,4 +1,4 @@
-#include "platform/dui/SmallBlocks.h"
+#include "platform/base/SmallBlocks.h"
 
 #include <cstdint>
 

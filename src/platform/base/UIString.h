@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/base/WinTypes.h"
-#include "platform/dui/SmallBlocks.h"
+#include "platform/base/SmallBlocks.h"
 
 class CDuiString {
  public:

@@ -1,4 +1,4 @@
-#include "core/ZarvikUSBDeviceFolders.h"
+#include "pages/base/ZarvikUSBDeviceFolders.h"
 
 #include <string>
 

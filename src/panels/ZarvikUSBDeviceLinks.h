@@ -1,9 +1,8 @@
 #pragma once
 // What the device base class asks of the panel controls it links to. The
-// controls live in src/panels (above this library), so the page holds them
-// as plain toolkit controls and reaches these operations through the
-// toolkit's GetInterface with the names below. The panel classes answer
-// their interface name with a pointer to this base.
+// page holds them as plain toolkit controls and reaches these operations
+// through the toolkit's GetInterface with the names below. The panel classes
+// answer their interface name with a pointer to this base.
 #include "core/ProfileRecords.h"
 #include "platform/base/WinTypes.h"
 

@@ -2,7 +2,7 @@
 // Where a device page keeps its files: the user folder under the local
 // application data folder (created level by level on first use) and the
 // defaults shipped beside the executable. Folder paths end with '/'.
-#include "platform/dui/UIString.h"
+#include "platform/base/UIString.h"
 
 namespace qova::device {
 

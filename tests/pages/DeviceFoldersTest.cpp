@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "core/ZarvikUSBDeviceFolders.h"
+#include "pages/base/ZarvikUSBDeviceFolders.h"
 #include "support/ScratchDir.h"
 
 namespace fs = std::filesystem;

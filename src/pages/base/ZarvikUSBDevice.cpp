@@ -1,13 +1,13 @@
-#include "core/ZarvikUSBDevice.h"
+#include "pages/base/ZarvikUSBDevice.h"
 
 #include <algorithm>
 #include <cwchar>
 
-#include "core/DeviceOptionUI.h"
-#include "core/MpDevicePowerUI.h"
+#include "pages/base/DeviceOptionUI.h"
+#include "pages/base/MpDevicePowerUI.h"
 #include "core/StringHelpers.h"
-#include "core/ZarvikUSBDeviceFolders.h"
-#include "core/ZarvikUSBDeviceLinks.h"
+#include "pages/base/ZarvikUSBDeviceFolders.h"
+#include "panels/ZarvikUSBDeviceLinks.h"
 #include "platform/base/DebugLog.h"
 #include "platform/base/Tick.h"
 #include "platform/dui/UIDlgBuilder.h"

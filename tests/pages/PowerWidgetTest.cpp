@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "core/DeviceCatalogue.h"
-#include "core/MpDevicePowerReport.h"
+#include "pages/base/MpDevicePowerDisplay.h"
 
 namespace {
 
@@ -94,8 +94,8 @@ TEST(PowerReportRules, ShortAndLongReports) {
 // ---------------------------------------------------------------------------
 // The widget built from the skin's layout.
 
-#include "core/MpDevicePowerUI.h"
-#include "core/ZarvikUSBDevice.h"
+#include "pages/base/MpDevicePowerUI.h"
+#include "pages/base/ZarvikUSBDevice.h"
 #include "platform/dui/UIlib.h"
 
 namespace {

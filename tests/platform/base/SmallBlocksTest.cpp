@@ -5,8 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/dui/SmallBlocks.h"
-#include "platform/dui/UIString.h"
+#include "platform/base/SmallBlocks.h"
+#include "platform/base/UIString.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/dui/UIString.h"
+#include "platform/base/UIString.h"
 
 #include <algorithm>
 #include <cstdarg>

@@ -1,4 +1,4 @@
-#include "core/MpDevicePowerUI.h"
+#include "pages/base/MpDevicePowerUI.h"
 
 #include <algorithm>
 #include <cstring>

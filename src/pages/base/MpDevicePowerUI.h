@@ -7,7 +7,7 @@
 // hands it each power report (UI thread).
 #include <cstddef>
 
-#include "core/MpDevicePowerReport.h"
+#include "pages/base/MpDevicePowerDisplay.h"
 #include "platform/dui/UIContainer.h"
 
 class CProgressUI;

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/DeviceOptionUI.h"
-#include "core/MpDevicePowerUI.h"
-#include "core/ZarvikUSBDevice.h"
-#include "core/ZarvikUSBDeviceLinks.h"
+#include "pages/base/DeviceOptionUI.h"
+#include "pages/base/MpDevicePowerUI.h"
+#include "pages/base/ZarvikUSBDevice.h"
+#include "panels/ZarvikUSBDeviceLinks.h"
 #include "core/channel/ChannelTestUtil.h"
 #include "platform/base/Tick.h"
 #include "platform/dui/UIlib.h"
