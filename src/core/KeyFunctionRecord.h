@@ -16,7 +16,10 @@ enum KeyFunctionType : BYTE {
   KEY_TYPE_WHEEL = 0x12,         // p1 delay << 4 | speed, p2 count or -count
   KEY_TYPE_DPI = 0x13,           // p1 DPI action 1..3
   KEY_TYPE_FIRE = 0x14,          // p1 interval, p2 count
+  KEY_TYPE_DPI_SHIFT = 0x16,     // the mouse's DPI shift key
   KEY_TYPE_KEYBOARD = 0x20,      // p1 modifier bits, p2 HID keyboard usage
+  KEY_TYPE_CUSTOM = 0x22,        // p2 an office shortcut 0..8 the device runs
+  KEY_TYPE_SHOW_WINDOW = 0x23,   // brings the program's window up
   KEY_TYPE_MEDIA = 0x30,         // p1 | p2 << 8 HID consumer usage
   KEY_TYPE_SYSTEM = 0x40,        // p1 0x01 power, 0x02 sleep, 0x04 wake up
   KEY_TYPE_MACRO = 0x70,         // p1 macro index, p2 run mode 0..3

@@ -114,6 +114,14 @@ int FindKeyTableRow(std::span<const KeyFunctionRecord> table, BYTE p1, BYTE p2) 
   return -1;
 }
 
+int FindTypedKeyTableRow(std::span<const KeyFunctionRecord> table, BYTE type, int p1, int p2) {
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const KeyFunctionRecord& r = table[i];
+    if (r.type == type && (p1 < 0 || r.p1 == p1) && (p2 < 0 || r.p2 == p2)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 const KeyFunctionRecord* KeyTableRow(std::span<const KeyFunctionRecord> table, int row) {
   if (row < 0 || static_cast<std::size_t>(row) >= table.size()) return nullptr;
   return &table[static_cast<std::size_t>(row)];

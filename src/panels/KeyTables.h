@@ -163,6 +163,50 @@ inline constexpr const wchar_t* ComboKeyNameIds[ComboKeyTableCount] = {
 inline constexpr int GunCount = 4;
 inline constexpr const wchar_t* GunNameIds[GunCount] = {L"gun_1_txt", L"gun_2_txt", L"gun_3_txt", L"gun_4_txt"};
 
+// Names of the functions a key tip or a key list row describes beyond the
+// panel's tables. Searched in row order: where two rows could match, the
+// first one names the function.
+inline constexpr auto KeyTipFunctionTable = key_tables_detail::Rows({
+    {KEY_TYPE_MOUSE_BUTTON, 0x01, 0},
+    {KEY_TYPE_MOUSE_BUTTON, 0x02, 0},
+    {KEY_TYPE_MOUSE_BUTTON, 0x04, 0},
+    {KEY_TYPE_MOUSE_BUTTON, 0x10, 0},
+    {KEY_TYPE_MOUSE_BUTTON, 0x08, 0},
+    {KEY_TYPE_FIRE, 0x50, 2},
+    {KEY_TYPE_KEYBOARD, 0, 0},
+    {KEY_TYPE_KEYBOARD, KEY_MOD_RWIN, 0},
+    {KEY_TYPE_SPECIAL, 0x02, 0},
+    {KEY_TYPE_SPECIAL, 0x00, 0},
+    {KEY_TYPE_DPI, 3, 0},
+    {KEY_TYPE_DPI, 1, 0},
+    {KEY_TYPE_DPI, 2, 0},
+    {KEY_TYPE_DPI_SHIFT, 0, 0},
+    {KEY_TYPE_SHOW_WINDOW, 0, 0},
+});
+inline constexpr int KeyTipFunctionTableCount = 15;
+inline constexpr const wchar_t* KeyTipFunctionNameIds[KeyTipFunctionTableCount] = {
+    L"mouse_key_left",      L"mouse_key_middle",  L"mouse_key_right",  L"mouse_key_forward",
+    L"mouse_key_back",      L"mouse_key_fire_key", L"mouse_key_shortcut_key", L"win_key_text",
+    L"mouse_key_smart_key", L"close_text",        L"mouse_key_DPI_loop", L"mouse_key_DPI_add",
+    L"mouse_key_DPI_sub",   L"mouse_key_DPI_shift", L"show_window"};
+
+// Office shortcuts the devices run themselves: p2 picks the shortcut.
+inline constexpr auto CustomFunctionTable = key_tables_detail::Rows({
+    {KEY_TYPE_CUSTOM, 0, 0},
+    {KEY_TYPE_CUSTOM, 0, 1},
+    {KEY_TYPE_CUSTOM, 0, 2},
+    {KEY_TYPE_CUSTOM, 0, 3},
+    {KEY_TYPE_CUSTOM, 0, 4},
+    {KEY_TYPE_CUSTOM, 0, 5},
+    {KEY_TYPE_CUSTOM, 0, 6},
+    {KEY_TYPE_CUSTOM, 0, 7},
+    {KEY_TYPE_CUSTOM, 0, 8},
+});
+inline constexpr int CustomFunctionTableCount = 9;
+inline constexpr const wchar_t* CustomFunctionNameIds[CustomFunctionTableCount] = {
+    L"custem_cut", L"custem_copy", L"custem_paste", L"custem_undo", L"custem_select_all",
+    L"custem_find", L"custem_new", L"custem_save", L"custem_open"};
+
 // The 126 on-screen keys "keyboard_key_<row>" of the panel's keyboard picture.
 extern const std::array<KeyFunctionRecord, 126> KeyboardKeyTable;
 inline constexpr int KeyboardKeyTableCount = 126;
@@ -176,6 +220,10 @@ inline int FindKeyTableRow(std::span<const KeyFunctionRecord> table, const KeyFu
 
 // The table row `row` as a record, or nullptr outside the table.
 const KeyFunctionRecord* KeyTableRow(std::span<const KeyFunctionRecord> table, int row);
+
+// The first row, in table order, of `type` whose p1 and p2 equal the given
+// ones; -1 for p1 or p2 matches any value. -1 when none.
+int FindTypedKeyTableRow(std::span<const KeyFunctionRecord> table, BYTE type, int p1 = -1, int p2 = -1);
 
 // A keyboard key position's function code, as three 32-bit values.
 struct KeyboardPositionCode {

@@ -200,6 +200,48 @@ TEST(KeyTables, RowsCarryTheirRowNumberAndOneType) {
   EXPECT_EQ(Hex(KeyboardKeyTable[125]), "[20 00 00]");
 }
 
+TEST(KeyTables, TipAndCustomFunctionRowsAreFoundByTypeFirst) {
+  struct Case {
+    const char* what;
+    std::span<const KeyFunctionRecord> table;
+    std::span<const wchar_t* const> names;
+    BYTE type;
+    int p1, p2;  // -1: any
+    const wchar_t* name;  // nullptr: no row
+  };
+  const std::span<const wchar_t* const> tips(KeyTipFunctionNameIds);
+  const std::span<const wchar_t* const> custom(CustomFunctionNameIds);
+  const Case cases[] = {
+      {"DPI shift by type alone", KeyTipFunctionTable, tips, KEY_TYPE_DPI_SHIFT, -1, -1, L"mouse_key_DPI_shift"},
+      {"smart key", KeyTipFunctionTable, tips, KEY_TYPE_SPECIAL, 2, -1, L"mouse_key_smart_key"},
+      {"special 0 is off", KeyTipFunctionTable, tips, KEY_TYPE_SPECIAL, 0, -1, L"close_text"},
+      {"GM is not a tip row", KeyTipFunctionTable, tips, KEY_TYPE_SPECIAL, 0x1B, -1, nullptr},
+      {"show window", KeyTipFunctionTable, tips, KEY_TYPE_SHOW_WINDOW, 0, 0, L"show_window"},
+      {"show window with a parameter", KeyTipFunctionTable, tips, KEY_TYPE_SHOW_WINDOW, 0, 1, nullptr},
+      {"DPI loop comes before add", KeyTipFunctionTable, tips, KEY_TYPE_DPI, -1, -1, L"mouse_key_DPI_loop"},
+      {"fire with its interval", KeyTipFunctionTable, tips, KEY_TYPE_FIRE, 0x50, 2, L"mouse_key_fire_key"},
+      {"Win key", KeyTipFunctionTable, tips, KEY_TYPE_KEYBOARD, KEY_MOD_RWIN, 0, L"win_key_text"},
+      {"type decides before the parameters", KeyTipFunctionTable, tips, KEY_TYPE_MEDIA, 0, 0, nullptr},
+      {"cut", CustomFunctionTable, custom, KEY_TYPE_CUSTOM, 0, 0, L"custem_cut"},
+      {"select all", CustomFunctionTable, custom, KEY_TYPE_CUSTOM, 0, 4, L"custem_select_all"},
+      {"open", CustomFunctionTable, custom, KEY_TYPE_CUSTOM, 0, 8, L"custem_open"},
+      {"no tenth shortcut", CustomFunctionTable, custom, KEY_TYPE_CUSTOM, 0, 9, nullptr},
+      {"shortcut with p1", CustomFunctionTable, custom, KEY_TYPE_CUSTOM, 1, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    const int row = FindTypedKeyTableRow(c.table, c.type, c.p1, c.p2);
+    if (!c.name) {
+      EXPECT_EQ(row, -1) << c.what;
+      continue;
+    }
+    ASSERT_GE(row, 0) << c.what;
+    EXPECT_EQ(std::wstring(c.names[static_cast<std::size_t>(row)]), c.name) << c.what;
+    EXPECT_EQ(c.table[static_cast<std::size_t>(row)].index, row) << c.what;
+  }
+  EXPECT_EQ(KeyTipFunctionTable.size(), static_cast<std::size_t>(KeyTipFunctionTableCount));
+  EXPECT_EQ(CustomFunctionTable.size(), static_cast<std::size_t>(CustomFunctionTableCount));
+}
+
 TEST(KeyTables, PagesOfTheFunctionTypes) {
   const std::pair<BYTE, int> cases[] = {
       {0x00, 0}, {0x10, 1}, {0x11, 2}, {0x12, 3}, {0x13, 4}, {0x14, 5},  {0x20, 6}, {0x30, 7},

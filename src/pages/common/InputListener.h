@@ -1,0 +1,84 @@
+#pragma once
+// An input listener: one worker thread that reads the input reports of one
+// input interface of a device (a record of the page's input channel) and
+// hands the code of each report to its owner. Keyboard, mouse, mouse pad
+// and headset pages each keep one per input interface they listen to.
+//
+// Threads: Open, Close, Start and Stop run on the owner's (UI) thread; the
+// handler runs on the listener thread, so it may only touch what is safe
+// from there (arm a toolkit timer, take the LED lock, queue work for the UI
+// thread). A read blocks without a time-out; stopping cuts it short by
+// closing the interface, so a stop never waits out a silent device.
+#include <functional>
+#include <string>
+
+#include "core/HidTransportChannel.h"
+#include "platform/base/Thread.h"
+
+// The codes of the devices' input reports: the first usage of the report's
+// first data item (0 when none is set).
+enum DeviceInputCode : USAGE {
+  INPUT_SYNC_REQUEST = 0x0401,         // re-read the device's state
+  INPUT_SYNC_REQUEST_MARKED = 0x0402,  // the same, resetting the profile first (keyboard)
+  INPUT_KEY_FLASH = 0x0403,            // a key press to flash the lights on (mouse)
+  INPUT_PROFILE = 0x1000,              // 0x10xx: profile xx & 0x0F is active
+  INPUT_PROFILE_STAGE = 0x1100,        // 0x11xx: profile, and stage or state (xx & 0xF0) >> 4
+};
+
+// The high byte of a code that carries a value in its low byte.
+constexpr USAGE InputCodeKind(USAGE code) { return static_cast<USAGE>(code & 0xFF00); }
+
+class CInputListener {
+ public:
+  using CodeHandler = std::function<void(USAGE code)>;
+
+  // How long a stop waits for the thread.
+  static constexpr DWORD kStopTimeoutMs = 500;
+  // After a failed read (the device went away) the thread waits this long
+  // on its stop event before it reads again.
+  static constexpr DWORD kFailedReadPauseMs = 250;
+
+  // The listener of the channel's cable record (guarded by the channel's
+  // I/O lock, its open flag IsOpen) or of its receiver record (the second
+  // lock, IsReceiverOpen). `name` names the thread in the debug output.
+  CInputListener(HidTransportChannel& channel, bool receiver, std::string name);
+  ~CInputListener();  // Close
+  CInputListener(const CInputListener&) = delete;
+  CInputListener& operator=(const CInputListener&) = delete;
+
+  // Runs on the listener thread for each report read. Set it before Start.
+  void SetHandler(CodeHandler handler) { m_handler = std::move(handler); }
+
+  // Stops a listener that still runs (one an earlier open left), opens the
+  // interface at `path` (read and write, shared) and starts the listener,
+  // also when the open failed: it then waits for its stop event only.
+  // True when the interface is open.
+  bool Open(const wchar_t* path);
+  // Close, then Open.
+  bool Reopen(const wchar_t* path);
+  // Stops the listener and closes the interface, whatever the open flag.
+  void Close();
+
+  // Starts the thread; false when one runs already.
+  bool Start();
+  // Sets the stop event, closes the interface to end a pending read and
+  // waits up to `timeoutMs`. True when the thread ended in time (a late
+  // one is handed to the base layer's reaper, never killed).
+  bool Stop(DWORD timeoutMs = kStopTimeoutMs);
+
+  bool IsOpen() const;
+  bool IsRunning() const { return m_thread.Running(); }
+  HidDeviceRecord& Record() { return m_receiver ? m_channel.ReceiverRecord() : m_channel.CableRecord(); }
+
+ private:
+  qova::CriticalSection& Lock() { return m_receiver ? m_channel.SecondLock() : m_channel.IoLock(); }
+  void SetOpenFlag(bool open);
+  // Under the lock: clears the open flag and closes the record.
+  void CloseRecord();
+
+  HidTransportChannel& m_channel;
+  const bool m_receiver;
+  const std::string m_name;
+  CodeHandler m_handler;
+  qova::WorkerThread m_thread;
+};
