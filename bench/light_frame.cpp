@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "core/LightEngine.h"
 
@@ -27,7 +29,8 @@ namespace {
 
 constexpr double kWireSeconds = 0.010;  // 10 reports x 1 ms
 
-void Frame(benchmark::State& state, void (*step)(LightEngine&)) {
+// `setup`, when given, runs once before the frames are counted.
+void Frame(benchmark::State& state, void (*step)(LightEngine&), void (*setup)(LightEngine&) = nullptr) {
   LightEngine e;
   e.SetLedCount(qova::light::kMaxLeds);
   LightParams p;
@@ -36,6 +39,7 @@ void Frame(benchmark::State& state, void (*step)(LightEngine&)) {
   p.colorful = 1;
   p.red = p.green = p.blue = 255;
   e.SetParams(p);
+  if (setup) setup(e);
   std::uint8_t frame[qova::light::kFrameBytes];
   std::uint32_t sink = 0;
   auto overlay = [&sink](int, std::uint32_t c, std::uint8_t l) { sink += c + l; };
@@ -65,21 +69,17 @@ BENCHMARK_CAPTURE(Frame, WheelWave, [](LightEngine& e) {
   static std::uint8_t phase = 0;
   e.FillWheelWave(e.GetParams(), phase = static_cast<std::uint8_t>((phase + 1) % 192));
 });
-BENCHMARK_CAPTURE(Frame, AreaLights, [](LightEngine& e) {
-  static qova::light::AreaLightState st;
-  static std::vector<LightListEntry> entries = [] {
-    std::vector<LightListEntry> v(qova::light::kMaxLeds);
-    for (std::size_t i = 0; i < v.size(); ++i) {
-      v[i].mode = static_cast<BYTE>(i % 5);
-      v[i].brightness = 4;
-      v[i].speed = 2;
-      v[i].colorful = 1;
-      v[i].red = v[i].green = v[i].blue = 9;
-      v[i].inUse = 1;
-    }
-    return v;
-  }();
-  e.ApplyAreaLights(entries, st);
+BENCHMARK_CAPTURE(Frame, AreaLights, [](LightEngine& e) { e.ApplyAreaLights(); }, [](LightEngine& e) {
+  std::vector<LightListEntry> v(qova::light::kMaxLeds);
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    v[i].mode = static_cast<BYTE>(i % 5);
+    v[i].brightness = 4;
+    v[i].speed = 2;
+    v[i].colorful = 1;
+    v[i].red = v[i].green = v[i].blue = 9;
+    v[i].inUse = 1;
+  }
+  e.SetAreaRecords(std::move(v));
 });
 
 BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/base/Tick.h"
 
@@ -35,6 +36,8 @@ LightEngine::LightEngine() = default;
 void LightEngine::SetLedCount(int count) {
   CriticalSectionLock lock(led_lock_);
   led_count_ = std::clamp(count, 0, kMaxLeds);
+  leds_.fill(LedColor{});
+  area_records_.assign(static_cast<std::size_t>(led_count_), LightListEntry{});
 }
 
 void LightEngine::SetLedColor(int index, LedColor color) {
@@ -191,14 +194,15 @@ void LightEngine::ResetLightState() {
   marquee.fill(0);
 }
 
-void LightEngine::FillBreathing(const LightParams& p, std::uint8_t phase, LightPlaybackState& st) {
-  Rgb c = p.colorful ? Wheel(st.breath_wheel) : ColorOf(p);
+void LightEngine::FillBreathing(const LightParams& p, std::uint8_t phase) {
+  Rgb c = p.colorful ? Wheel(playback_.breath_wheel) : ColorOf(p);
   FillAll(c, Level(kBreathingCurve[phase & 0x7F], Brightness(p.brightness)));
 }
 
 void LightEngine::FillStaticColor(const LightParams& p) { FillAll(ColorOf(p), Brightness(p.brightness)); }
 
-void LightEngine::FillBlink(const LightParams& p, std::uint8_t phase, LightPlaybackState& st) {
+void LightEngine::FillBlink(const LightParams& p, std::uint8_t phase) {
+  LightPlaybackState& st = playback_;
   // The period follows the page's own speed, not the step's.
   if (BlinkToggle(st.blink_last, st.blink_on, EffectSpeed(0, GetParams().speed) * 200u)) {
     int w = phase + 14;
@@ -239,18 +243,29 @@ void LightEngine::FillWheelColor(const LightParams& p, std::uint8_t phase) {
   FillAll(Wheel(phase), Brightness(p.brightness));
 }
 
-void LightEngine::PlayLightList(std::vector<LightListStep>& steps, int& step_index, CriticalSection& list_lock,
-                                LightPlaybackState& st) {
+void LightEngine::SetLightSteps(std::vector<LightListStep> steps) {
+  CriticalSectionLock lock(light_list_lock_);
+  light_steps_ = std::move(steps);
+  light_step_ = 0;
+}
+
+int LightEngine::LightStepIndex() const {
+  CriticalSectionLock lock(light_list_lock_);
+  return light_step_;
+}
+
+void LightEngine::PlayLightList() {
+  LightPlaybackState& st = playback_;
   {
-    CriticalSectionLock lock(list_lock);
-    int count = static_cast<int>(steps.size());
-    if (step_index >= count || step_index < 0) step_index = 0;
+    CriticalSectionLock lock(light_list_lock_);
+    int count = static_cast<int>(light_steps_.size());
+    if (light_step_ >= count || light_step_ < 0) light_step_ = 0;
     if (count == 0) {
       StepLightsOff();
       return;
     }
-    st.params = StepParams(steps[static_cast<std::size_t>(step_index)]);
-    st.duration = steps[static_cast<std::size_t>(step_index)].time;
+    st.params = StepParams(light_steps_[static_cast<std::size_t>(light_step_)]);
+    st.duration = light_steps_[static_cast<std::size_t>(light_step_)].time;
   }
   std::uint32_t now = GetTickCount();
   if (!st.started) {
@@ -268,7 +283,7 @@ void LightEngine::PlayLightList(std::vector<LightListStep>& steps, int& step_ind
     case 0:
       if (st.pass_counter >= t) {
         advance(128);
-        FillBreathing(p, st.phase, st);
+        FillBreathing(p, st.phase);
         st.pass_counter = 0;
       }
       break;
@@ -281,7 +296,7 @@ void LightEngine::PlayLightList(std::vector<LightListStep>& steps, int& step_ind
       break;
     case 2:
       advance(128);
-      FillBlink(p, st.phase, st);
+      FillBlink(p, st.phase);
       if (st.pass_counter >= t) st.pass_counter = 0;
       break;
     case 4:
@@ -303,15 +318,28 @@ void LightEngine::PlayLightList(std::vector<LightListStep>& steps, int& step_ind
   }
   if (st.pass_counter == 255) st.pass_counter = 0;
   if (static_cast<std::uint32_t>(now - st.step_start) > static_cast<std::uint32_t>(st.duration)) {
-    CriticalSectionLock lock(list_lock);
-    int count = static_cast<int>(steps.size());
-    step_index = count ? (step_index + 1) % count : 0;
+    CriticalSectionLock lock(light_list_lock_);
+    int count = static_cast<int>(light_steps_.size());
+    light_step_ = count ? (light_step_ + 1) % count : 0;
     st.step_start = now;
   }
 }
 
-void LightEngine::ApplyAreaWheel(const std::vector<LightListEntry>& entries, AreaLightState& st, bool reset) {
+void LightEngine::SetAreaRecords(std::vector<LightListEntry> records) {
   CriticalSectionLock lock(led_lock_);
+  records.resize(static_cast<std::size_t>(led_count_));
+  area_records_ = std::move(records);
+}
+
+std::vector<LightListEntry> LightEngine::GetAreaRecords() const {
+  CriticalSectionLock lock(led_lock_);
+  return area_records_;
+}
+
+void LightEngine::ApplyAreaWheel(bool reset) {
+  CriticalSectionLock lock(led_lock_);
+  const std::vector<LightListEntry>& entries = area_records_;
+  AreaLightState& st = area_state_;
   if (reset) {
     for (auto& led : st.leds) led.breath_phase = led.breath_wheel = 0;
     return;
@@ -334,8 +362,9 @@ void LightEngine::ApplyAreaWheel(const std::vector<LightListEntry>& entries, Are
   }
 }
 
-void LightEngine::ApplyAreaStatic(const std::vector<LightListEntry>& entries) {
+void LightEngine::ApplyAreaStatic() {
   CriticalSectionLock lock(led_lock_);
+  const std::vector<LightListEntry>& entries = area_records_;
   const int n = std::min<int>(led_count_, static_cast<int>(entries.size()));
   for (int i = 0; i < n; ++i) {
     const LightListEntry& e = entries[static_cast<std::size_t>(i)];
@@ -343,8 +372,10 @@ void LightEngine::ApplyAreaStatic(const std::vector<LightListEntry>& entries) {
   }
 }
 
-void LightEngine::ApplyAreaBlink(const std::vector<LightListEntry>& entries, AreaLightState& st, bool reset) {
+void LightEngine::ApplyAreaBlink(bool reset) {
   CriticalSectionLock lock(led_lock_);
+  const std::vector<LightListEntry>& entries = area_records_;
+  AreaLightState& st = area_state_;
   const int n = std::min<int>(kMaxLeds, static_cast<int>(entries.size()));
   if (reset) {
     for (int i = 0; i < n; ++i) {
@@ -373,8 +404,10 @@ void LightEngine::ApplyAreaBlink(const std::vector<LightListEntry>& entries, Are
   }
 }
 
-void LightEngine::ApplyAreaCycle(const std::vector<LightListEntry>& entries, AreaLightState& st, bool reset) {
+void LightEngine::ApplyAreaCycle(bool reset) {
   CriticalSectionLock lock(led_lock_);
+  const std::vector<LightListEntry>& entries = area_records_;
+  AreaLightState& st = area_state_;
   const int n = std::min<int>(kMaxLeds, static_cast<int>(entries.size()));
   if (reset) {
     for (int i = 0; i < n; ++i) {
@@ -400,20 +433,21 @@ void LightEngine::ApplyAreaCycle(const std::vector<LightListEntry>& entries, Are
   }
 }
 
-void LightEngine::ApplyAreaOff(const std::vector<LightListEntry>& entries) {
+void LightEngine::ApplyAreaOff() {
   CriticalSectionLock lock(led_lock_);
+  const std::vector<LightListEntry>& entries = area_records_;
   const int n = std::min<int>(led_count_, static_cast<int>(entries.size()));
   for (int i = 0; i < n; ++i)
     if (entries[static_cast<std::size_t>(i)].mode == 4) leds_[static_cast<std::size_t>(i)] = LedColor{};
 }
 
-void LightEngine::ApplyAreaLights(const std::vector<LightListEntry>& entries, AreaLightState& st) {
+void LightEngine::ApplyAreaLights() {
   CriticalSectionLock lock(led_lock_);
-  ApplyAreaWheel(entries, st, false);
-  ApplyAreaStatic(entries);
-  ApplyAreaCycle(entries, st, false);
-  ApplyAreaBlink(entries, st, false);
-  ApplyAreaOff(entries);
+  ApplyAreaWheel(false);
+  ApplyAreaStatic();
+  ApplyAreaCycle(false);
+  ApplyAreaBlink(false);
+  ApplyAreaOff();
 }
 
 int LightEngine::BuildFrame(std::uint8_t (&frame)[kFrameBytes],

@@ -1,8 +1,8 @@
 #pragma once
 // The PC side of lighting: one colour per LED, the effect steps that rewrite
 // them, the custom-effect player, the per-LED area lights and the packing of
-// a light frame. The lighting thread runs the steps; the UI thread's frame
-// timer reads the colours. Both go through the LED lock, held only for one
+// a light frame, with all of their state: a page holds one engine. The
+// lighting thread runs the steps; the UI thread's frame timer reads the colours. Both go through the LED lock, held only for one
 // pass over at most 170 LEDs, so a frame never mixes two steps.
 #include <array>
 #include <cstdint>
@@ -30,7 +30,7 @@ static_assert(sizeof(LedColor) == 4);
 // A step's bytes 0-10 as the light record the generators read.
 LightParams StepParams(const LightListStep& step);
 
-// Running state of the area lights, per LED; one set per device kind.
+// Running state of the area lights, per LED.
 struct AreaLightState {
   struct Led {
     std::uint8_t breath_phase = 0, breath_wheel = 0;
@@ -41,7 +41,7 @@ struct AreaLightState {
   std::array<Led, kMaxLeds> leds{};
 };
 
-// Running state of custom-effect playback; one per device kind.
+// Running state of custom-effect playback.
 struct LightPlaybackState {
   LightParams params;
   std::uint8_t pass_counter = 0;
@@ -60,7 +60,9 @@ class LightEngine {
  public:
   LightEngine();
 
-  // LED count, capped at kMaxLeds so a frame never overruns.
+  // LED count, capped at kMaxLeds so a frame never overruns. Sizes the area
+  // records to it and clears every colour and area record, even when the
+  // count stays.
   void SetLedCount(int count);
   int LedCount() const { return led_count_; }
 
@@ -92,25 +94,34 @@ class LightEngine {
   void RotateMarqueeSpan(int count, int direction);
   void ResetLightState();
 
-  // Custom-step generators (P = the step's parameters).
-  void FillBreathing(const LightParams& p, std::uint8_t phase, LightPlaybackState& st);
+  // Custom-step generators (P = the step's parameters); breathing and blink
+  // run on the playback state.
+  void FillBreathing(const LightParams& p, std::uint8_t phase);
   void FillStaticColor(const LightParams& p);
-  void FillBlink(const LightParams& p, std::uint8_t phase, LightPlaybackState& st);
+  void FillBlink(const LightParams& p, std::uint8_t phase);
   void FillWheelWave(const LightParams& p, std::uint8_t phase);
   void FillWheelColor(const LightParams& p, std::uint8_t phase);
 
-  // One pass of custom effect playback over `steps`, guarded by `list_lock`.
-  void PlayLightList(std::vector<LightListStep>& steps, int& step_index, CriticalSection& list_lock,
-                     LightPlaybackState& st);
+  // The custom effect: its steps replaced under the light-list lock with the
+  // step index back to 0, and one pass of playback over them (the lighting
+  // thread).
+  void SetLightSteps(std::vector<LightListStep> steps);
+  int LightStepIndex() const;
+  void PlayLightList();
 
-  // Area lights over `entries` (entry i for LED i).
-  void ApplyAreaWheel(const std::vector<LightListEntry>& entries, AreaLightState& st, bool reset);
-  void ApplyAreaStatic(const std::vector<LightListEntry>& entries);
-  void ApplyAreaBlink(const std::vector<LightListEntry>& entries, AreaLightState& st, bool reset);
-  void ApplyAreaCycle(const std::vector<LightListEntry>& entries, AreaLightState& st, bool reset);
-  void ApplyAreaOff(const std::vector<LightListEntry>& entries);
-  // The area pass of the frame timer: modes 0, 1, 3, 2, 4, under the LED lock.
-  void ApplyAreaLights(const std::vector<LightListEntry>& entries, AreaLightState& st);
+  // Area lights: one record per LED (a shorter list leaves the rest unused),
+  // replaced under the LED lock. The reset forms of the generators are run
+  // after the records were replaced.
+  void SetAreaRecords(std::vector<LightListEntry> records);
+  std::vector<LightListEntry> GetAreaRecords() const;
+  void ApplyAreaWheel(bool reset);
+  void ApplyAreaStatic();
+  void ApplyAreaBlink(bool reset);
+  void ApplyAreaCycle(bool reset);
+  void ApplyAreaOff();
+  // The area pass over the effect's colours: modes 0, 1, 3, 2, 4, under the
+  // LED lock; the frame timer sends the result.
+  void ApplyAreaLights();
 
   // Packs the frame (3 bytes per LED, LED 170 excepted) into `frame` and
   // calls `overlay` (index, packed overlay colour, level) for each LED.
@@ -119,6 +130,10 @@ class LightEngine {
                  const std::function<void(int, std::uint32_t, std::uint8_t)>& overlay) const;
 
   CriticalSection& LedLock() const { return led_lock_; }
+  // The running state of the area lights (LED lock) and of playback (the
+  // lighting thread).
+  AreaLightState& AreaState() { return area_state_; }
+  LightPlaybackState& PlaybackState() { return playback_; }
 
   // Running values; steps never reset them, so a new mode continues from
   // them. The counters belong to the lighting thread; the fade, hue and
@@ -140,6 +155,12 @@ class LightEngine {
   int led_count_ = 0;
   std::array<LedColor, kMaxLeds> leds_{};
   mutable CriticalSection led_lock_;
+  std::vector<LightListEntry> area_records_;  // LED lock
+  AreaLightState area_state_;                 // LED lock
+  mutable CriticalSection light_list_lock_;
+  std::vector<LightListStep> light_steps_;  // light-list lock
+  int light_step_ = 0;                      // light-list lock
+  LightPlaybackState playback_;             // the lighting thread
 };
 
 }  // namespace qova::light

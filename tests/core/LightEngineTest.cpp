@@ -206,25 +206,54 @@ TEST_F(Engine, MarqueeRotatesBothWays) {
 }
 
 TEST_F(Engine, LightListPlaysStepsByTheirTimes) {
-  qova::CriticalSection lock;
-  LightPlaybackState st;
-  std::vector<LightListStep> steps = {Step(LightParams{1, 4, 4, 0, 0, 255, 0, 0}, 100),
-                                      Step(LightParams{1, 4, 4, 0, 0, 0, 0, 255}, 0)};
-  int index = 0;
-  for (int i = 0; i < 7; ++i) e.PlayLightList(steps, index, lock, st);  // 7 passes reach speed 4's threshold
+  const std::vector<LightListStep> steps = {Step(LightParams{1, 4, 4, 0, 0, 255, 0, 0}, 100),
+                                            Step(LightParams{1, 4, 4, 0, 0, 0, 0, 255}, 0)};
+  e.SetLightSteps(steps);
+  for (int i = 0; i < 7; ++i) e.PlayLightList();  // 7 passes reach speed 4's threshold
   EXPECT_EQ(e.GetLedColor(0).red, 255);
-  EXPECT_EQ(index, 0);
+  EXPECT_EQ(e.LightStepIndex(), 0);
   clock->AdvanceMs(110);
-  e.PlayLightList(steps, index, lock, st);
-  EXPECT_EQ(index, 1);
-  for (int i = 0; i < 7; ++i) e.PlayLightList(steps, index, lock, st);
+  e.PlayLightList();
+  EXPECT_EQ(e.LightStepIndex(), 1);
+  for (int i = 0; i < 7; ++i) e.PlayLightList();
   EXPECT_EQ(e.GetLedColor(0).blue, 255);
   clock->AdvanceMs(16);  // "Time" 0 ends at the first pass after it started
-  e.PlayLightList(steps, index, lock, st);
-  EXPECT_EQ(index, 0);  // wrapped to the first step
-  steps.clear();
-  e.PlayLightList(steps, index, lock, st);
+  e.PlayLightList();
+  EXPECT_EQ(e.LightStepIndex(), 0);  // wrapped to the first step
+  clock->AdvanceMs(110);
+  e.PlayLightList();
+  EXPECT_EQ(e.LightStepIndex(), 1);
+  e.SetLightSteps(steps);  // new steps start from the first
+  EXPECT_EQ(e.LightStepIndex(), 0);
+  e.SetLightSteps({});
+  e.PlayLightList();
   EXPECT_EQ(e.GetLedColor(0), LedColor{});
+}
+
+// Each engine owns its steps, playback and area state: two pages' effects
+// never move each other.
+TEST_F(Engine, TwoEnginesKeepTheirOwnLightingState) {
+  LightEngine other;
+  other.SetLedCount(4);
+  e.SetLightSteps({Step(LightParams{1, 4, 4, 0, 0, 255, 0, 0}, 0), Step(LightParams{1, 4, 4, 0, 0, 0, 0, 255}, 0)});
+  other.SetLightSteps({Step(LightParams{1, 4, 4, 0, 0, 0, 255, 0}, 1000)});
+  e.SetAreaRecords({Area(3, 4, 4, 0, 0, 0, 0)});
+  other.SetAreaRecords({Area(3, 4, 0, 0, 0, 0, 0)});
+  e.ApplyAreaCycle(true);
+  other.ApplyAreaCycle(true);
+  for (int i = 0; i < 8; ++i) {
+    clock->AdvanceMs(16);
+    e.PlayLightList();
+    e.ApplyAreaLights();
+  }
+  EXPECT_EQ(other.LightStepIndex(), 0);
+  EXPECT_EQ(other.PlaybackState().pass_counter, 0);
+  EXPECT_EQ(other.AreaState().leds[0].cycle_count, 0);
+  EXPECT_EQ(other.AreaState().leds[0].cycle_threshold, 28);
+  EXPECT_EQ(e.AreaState().leds[0].cycle_wheel, 1);
+  EXPECT_EQ(other.GetLedColor(0), LedColor{});
+  other.PlayLightList();
+  EXPECT_EQ(other.PlaybackState().pass_counter, 1);
 }
 
 TEST_F(Engine, WheelWaveWithoutColourUsesTheCurveFromThePhase) {
@@ -236,55 +265,57 @@ TEST_F(Engine, WheelWaveWithoutColourUsesTheCurveFromThePhase) {
 }
 
 TEST_F(Engine, AreaModesOnASmallLedSet) {
-  AreaLightState st;
-  std::vector<LightListEntry> entries = {
+  AreaLightState& st = e.AreaState();
+  const std::vector<LightListEntry> entries = {
       Area(0, 4, 0, 0, 1, 2, 3),     // breathing
       Area(1, 2, 0, 0, 50, 60, 70),  // static
       Area(2, 4, 4, 1, 0, 0, 0),     // blink, colorful
       Area(4, 4, 0, 0, 9, 9, 9),     // off
   };
+  e.SetAreaRecords(entries);
   for (int i = 0; i < 4; ++i) e.SetLedColor(i, LedColor{7, 7, 7, 7});
-  e.ApplyAreaWheel(entries, st, true);
-  e.ApplyAreaBlink(entries, st, true);
-  e.ApplyAreaCycle(entries, st, true);
+  e.ApplyAreaWheel(true);
+  e.ApplyAreaBlink(true);
+  e.ApplyAreaCycle(true);
   EXPECT_EQ(st.leds[2].blink_period, 1400u);
   clock->SetUs(2'000'000'000ull);
-  e.ApplyAreaLights(entries, st);
+  e.ApplyAreaLights();
   EXPECT_EQ(e.GetLedColor(0).level, kBreathingCurve[4] * 255 >> 8);  // phase + 4
   EXPECT_EQ(e.GetLedColor(1), (LedColor{50, 60, 70, 135}));
   LedColor blink = e.GetLedColor(2);
   EXPECT_EQ((Rgb{blink.red, blink.green, blink.blue}), kColorWheelTable[14]);
   EXPECT_EQ(e.GetLedColor(3), LedColor{});
   // One breath of speed 0 takes 32 passes.
-  for (int i = 1; i < 32; ++i) e.ApplyAreaWheel(entries, st, false);
+  for (int i = 1; i < 32; ++i) e.ApplyAreaWheel(false);
   EXPECT_EQ(st.leds[0].breath_phase, 0);
   EXPECT_EQ(st.leds[0].breath_wheel, 1);
   // After the end of the wheel the position alternates 191, 192.
   st.leds[0].breath_wheel = 192;
   std::vector<int> wheels;
   for (int b = 0; b < 3; ++b) {
-    for (int i = 0; i < 32; ++i) e.ApplyAreaWheel(entries, st, false);
+    for (int i = 0; i < 32; ++i) e.ApplyAreaWheel(false);
     wheels.push_back(st.leds[0].breath_wheel);
   }
   EXPECT_EQ(wheels, (std::vector<int>{191, 192, 191}));
 }
 
 TEST_F(Engine, UnusedAreaEntryKeepsTheEffectColour) {
-  AreaLightState st;
-  std::vector<LightListEntry> entries(1);  // not in use: mode 0, skipped
+  const std::vector<LightListEntry> entries(1);  // not in use: mode 0, skipped
+  e.SetAreaRecords(entries);
   e.SetLedColor(0, LedColor{1, 2, 3, 4});
-  e.ApplyAreaLights(entries, st);
+  e.ApplyAreaLights();
   EXPECT_EQ(e.GetLedColor(0), (LedColor{1, 2, 3, 4}));
 }
 
 TEST_F(Engine, AreaCycleStepsTheWheelAtItsThreshold) {
-  AreaLightState st;
-  std::vector<LightListEntry> entries = {Area(3, 4, 4, 0, 0, 0, 0), Area(3, 1, 0, 0, 0, 0, 0)};
-  e.ApplyAreaCycle(entries, st, true);
+  AreaLightState& st = e.AreaState();
+  const std::vector<LightListEntry> entries = {Area(3, 4, 4, 0, 0, 0, 0), Area(3, 1, 0, 0, 0, 0, 0)};
+  e.SetAreaRecords(entries);
+  e.ApplyAreaCycle(true);
   EXPECT_EQ(st.leds[0].cycle_threshold, 7);   // row 2, speed 4
   EXPECT_EQ(st.leds[1].cycle_threshold, 28);  // speed 0
   for (int pass = 1; pass <= 14; ++pass) {
-    e.ApplyAreaCycle(entries, st, false);
+    e.ApplyAreaCycle(false);
     EXPECT_EQ(st.leds[0].cycle_wheel, pass / 7) << pass;
   }
   const LedColor c = e.GetLedColor(0);
@@ -294,7 +325,7 @@ TEST_F(Engine, AreaCycleStepsTheWheelAtItsThreshold) {
   // The wheel turns over at 192.
   st.leds[0].cycle_wheel = 191;
   st.leds[0].cycle_count = 6;
-  e.ApplyAreaCycle(entries, st, false);
+  e.ApplyAreaCycle(false);
   EXPECT_EQ(st.leds[0].cycle_wheel, 0);
 }
 

@@ -122,17 +122,17 @@ TEST(DeviceBase, LedCountClearsColoursAndIsCapped) {
   CZarvikUSBDevice page;
   page.SetLedCount(3);
   page.SetLedColor(2, LedColor{1, 2, 3, 4});
-  page.SetAreaRecords(std::vector<LightListEntry>(3, LightListEntry{1, 4, 0, 0, 0, 9, 9, 9}));
+  page.GetLightEngine().SetAreaRecords(std::vector<LightListEntry>(3, LightListEntry{1, 4, 0, 0, 0, 9, 9, 9}));
   page.SetLedCount(3);  // the same count still clears
   EXPECT_EQ(page.GetLedColor(2), LedColor{});
-  for (const LightListEntry& e : page.GetAreaRecords()) EXPECT_EQ(e.mode, 0);
+  for (const LightListEntry& e : page.GetLightEngine().GetAreaRecords()) EXPECT_EQ(e.mode, 0);
   EXPECT_EQ(page.GetLedColor(-1), LedColor{});
   EXPECT_EQ(page.GetLedColor(3), LedColor{});
   page.SetLedColor(3, LedColor{1, 1, 1, 1});
   EXPECT_EQ(page.GetLedColor(3), LedColor{});
   page.SetLedCount(1000);
   EXPECT_EQ(page.GetLedCount(), 170) << "a frame never overruns its 512 bytes";
-  EXPECT_EQ(page.GetAreaRecords().size(), 170u);
+  EXPECT_EQ(page.GetLightEngine().GetAreaRecords().size(), 170u);
   page.SetLedCount(-5);
   EXPECT_EQ(page.GetLedCount(), 0);
 }

@@ -212,10 +212,10 @@ TEST_F(FramePage, LightListPlaybackAdvancesByTheStepsTimes) {
     s.time = time;
     return s;
   };
-  page_->SetLightSteps({step(255, 0, 300), step(0, 255, 100)});
+  page_->GetLightEngine().SetLightSteps({step(255, 0, 300), step(0, 255, 100)});
   auto passUntil = [&](auto done) {
     for (int i = 0; i < 200 && !done(); ++i) {
-      page_->PlayLightList();
+      page_->GetLightEngine().PlayLightList();
       clock_->AdvanceUs(qova::kTickUs);
     }
   };
@@ -227,8 +227,8 @@ TEST_F(FramePage, LightListPlaybackAdvancesByTheStepsTimes) {
   EXPECT_LE(GetTickCount() - start, 300u + 7 * 16u + 16u);
   passUntil([&] { return page_->GetLedColor(1).red == 255; });  // and back to the first
   EXPECT_EQ(page_->GetLedColor(0).red, 255);
-  page_->SetLightSteps({});
-  page_->PlayLightList();
+  page_->GetLightEngine().SetLightSteps({});
+  page_->GetLightEngine().PlayLightList();
   EXPECT_EQ(page_->GetLedColor(0), LedColor{});
 }
 
@@ -247,12 +247,13 @@ TEST_F(FramePage, AreaLightsGoOutWithTheNextFrame) {
   areas[1].inUse = 1;
   areas[2].mode = 4;  // off
   areas[2].inUse = 1;
-  page_->SetAreaRecords(areas);
-  page_->ApplyAreaWheel(true);
-  page_->ApplyAreaBlink(true);
-  page_->ApplyAreaCycle(true);
+  page_->GetLightEngine().SetAreaRecords(areas);
+  qova::light::LightEngine& light = page_->GetLightEngine();
+  light.ApplyAreaWheel(true);
+  light.ApplyAreaBlink(true);
+  light.ApplyAreaCycle(true);
   page_->StepStaticColor();
-  page_->SendAreaFrame();
+  light.ApplyAreaLights();
   page_->SendLightFrame();
   EXPECT_EQ(Fw("keyboard").Peek(Area::kLightFrame, 0, 9), (Bytes{99, 0, 0, 0, 199, 0, 0, 0, 0}));
 }

@@ -157,15 +157,13 @@ void CZarvikUSBDevice::SetKeyCount(int count) {
 void CZarvikUSBDevice::SetLedCount(int count) {
   // A frame holds 3 bytes for each of at most kMaxLeds LEDs.
   count = ClampCount(count, kMaxLeds, "LED count");
-  qova::CriticalSectionLock lock(LedLock());
+  // The frame timer reads the light buttons under the LED lock.
+  qova::CriticalSectionLock lock(m_light.LedLock());
   if (count != m_nLedCount) {
     m_nLedCount = count;
     m_lightButtons.resize(static_cast<std::size_t>(count), nullptr);
-    m_light.SetLedCount(count);
-    m_areaRecords.resize(static_cast<std::size_t>(count));
   }
-  m_light.ClearLeds();
-  std::fill(m_areaRecords.begin(), m_areaRecords.end(), LightListEntry{});
+  m_light.SetLedCount(count);  // clears every colour and area record
 }
 
 void CZarvikUSBDevice::SetDeviceIdentity(const DeviceIdentity& identity) {
@@ -279,58 +277,7 @@ LedColor CZarvikUSBDevice::GetLedColor(int index) { return m_light.GetLedColor(i
 void CZarvikUSBDevice::DecayLedFade(int index, int rule) { m_light.DecayLedFade(index, rule); }
 void CZarvikUSBDevice::FlashMarkedLeds() { m_light.FlashMarkedLeds(); }
 void CZarvikUSBDevice::RotateMarquee(int direction) { m_light.RotateMarquee(direction); }
-void CZarvikUSBDevice::RotateMarqueeSpan(int count, int direction) { m_light.RotateMarqueeSpan(count, direction); }
 void CZarvikUSBDevice::ResetLightState() { m_light.ResetLightState(); }
-
-void CZarvikUSBDevice::SetLightSteps(std::vector<LightListStep> steps) {
-  qova::CriticalSectionLock lock(m_lightListLock);
-  m_lightSteps = std::move(steps);
-  m_nLightStep = 0;
-}
-
-void CZarvikUSBDevice::SetAreaRecords(std::vector<LightListEntry> records) {
-  qova::CriticalSectionLock lock(LedLock());
-  // One record per LED: a shorter list leaves the rest unused.
-  records.resize(static_cast<std::size_t>(m_nLedCount));
-  m_areaRecords = std::move(records);
-}
-
-std::vector<LightListEntry> CZarvikUSBDevice::GetAreaRecords() {
-  qova::CriticalSectionLock lock(LedLock());
-  return m_areaRecords;
-}
-
-void CZarvikUSBDevice::PlayLightList() { m_light.PlayLightList(m_lightSteps, m_nLightStep, m_lightListLock, m_playback); }
-
-void CZarvikUSBDevice::ApplyAreaWheel(bool reset) {
-  qova::CriticalSectionLock lock(LedLock());
-  m_light.ApplyAreaWheel(m_areaRecords, m_areaState, reset);
-}
-
-void CZarvikUSBDevice::ApplyAreaStatic() {
-  qova::CriticalSectionLock lock(LedLock());
-  m_light.ApplyAreaStatic(m_areaRecords);
-}
-
-void CZarvikUSBDevice::ApplyAreaBlink(bool reset) {
-  qova::CriticalSectionLock lock(LedLock());
-  m_light.ApplyAreaBlink(m_areaRecords, m_areaState, reset);
-}
-
-void CZarvikUSBDevice::ApplyAreaCycle(bool reset) {
-  qova::CriticalSectionLock lock(LedLock());
-  m_light.ApplyAreaCycle(m_areaRecords, m_areaState, reset);
-}
-
-void CZarvikUSBDevice::ApplyAreaOff() {
-  qova::CriticalSectionLock lock(LedLock());
-  m_light.ApplyAreaOff(m_areaRecords);
-}
-
-void CZarvikUSBDevice::SendAreaFrame() {
-  qova::CriticalSectionLock lock(LedLock());
-  m_light.ApplyAreaLights(m_areaRecords, m_areaState);
-}
 
 int CZarvikUSBDevice::BuildLightFrame(BYTE (&frame)[qova::light::kFrameBytes]) {
   // The overlay runs under the LED lock; it only stores into the buttons.

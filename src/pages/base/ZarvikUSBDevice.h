@@ -11,9 +11,9 @@
 // Threads: the toolkit operations, the accessors and the virtual operations
 // run on the UI thread (the bar entry's timers among them); a page's
 // lighting thread runs the effect steps and the light-list and area passes.
-// The LED lock guards the LED colours, the fade and marquee state and the
-// area records; the light-list lock guards the custom effect's steps and
-// their index.
+// The lighting engine's LED lock guards the LED colours, the fade and
+// marquee state and the area records; its light-list lock guards the custom
+// effect's steps and their index.
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -197,18 +197,11 @@ class CZarvikUSBDevice : public CHorizontalLayoutUI, public CNotifyPump, public 
   std::map<int, int>& KeySlotMap() { return m_keySlotMap; }
   std::map<int, int>& KeyLedMap() { return m_keyLedMap; }
 
-  // --- lighting (the engine on the page's state) ---
+  // --- lighting: the page's one lighting object, which owns the LED
+  // colours, the running values, the custom effect's steps and the area
+  // records with their locks and state ---
   qova::light::LightEngine& GetLightEngine() { return m_light; }
-  qova::CriticalSection& LedLock() { return m_light.LedLock(); }
-  qova::CriticalSection& LightListLock() { return m_lightListLock; }
-  // Replace the custom effect's steps (index back to 0) / the area records
-  // (one per LED), each under its lock.
-  void SetLightSteps(std::vector<LightListStep> steps);
-  void SetAreaRecords(std::vector<LightListEntry> records);
-  std::vector<LightListEntry> GetAreaRecords();
-  // One pass of custom effect playback (the lighting thread). The step
-  // generators (FillBreathing, FillWheelWave, ...) are the engine's.
-  void PlayLightList();
+  const qova::light::LightEngine& GetLightEngine() const { return m_light; }
   // The next value of a cyclic 8-bit index (StepWrapped's rule).
   static BYTE StepLightIndex(int direction, int limit, BYTE index, int step) {
     return qova::light::StepWrapped(direction, limit, index, step);
@@ -216,17 +209,6 @@ class CZarvikUSBDevice : public CHorizontalLayoutUI, public CNotifyPump, public 
   static void ZeroBytes(void* buffer, std::size_t count) {
     if (buffer && count) std::memset(buffer, 0, count);
   }
-  void RotateMarqueeSpan(int count, int direction);
-  // The area generators on the page's records; the reset forms are run
-  // after the records were replaced.
-  void ApplyAreaWheel(bool reset);
-  void ApplyAreaStatic();
-  void ApplyAreaBlink(bool reset);
-  void ApplyAreaCycle(bool reset);
-  void ApplyAreaOff();
-  // The area pass over the effect's colours (modes 0, 1, 3, 2, 4) under the
-  // LED lock; the frame timer sends the result.
-  void SendAreaFrame();
   // A refused frame holds the next ones back for kFailedFrameHoldMs.
   bool IsFrameHeld() const;
 
@@ -267,15 +249,8 @@ class CZarvikUSBDevice : public CHorizontalLayoutUI, public CNotifyPump, public 
   std::map<int, int> m_keySlotMap;
   std::map<int, int> m_keyLedMap;
   std::map<int, int> m_auxMap;
-  // LED colours, fade and marquee bytes, running indices and the light
-  // record the steps read; its lock is the page's LED lock.
+  // Every piece of the page's lighting state; its LED lock is the page's.
   qova::light::LightEngine m_light;
-  qova::CriticalSection m_lightListLock;
-  std::vector<LightListStep> m_lightSteps;  // light-list lock
-  int m_nLightStep = 0;                     // light-list lock
-  std::vector<LightListEntry> m_areaRecords;  // LED lock
-  qova::light::AreaLightState m_areaState;     // LED lock
-  qova::light::LightPlaybackState m_playback;  // the lighting thread
   std::atomic<int> m_nLightStreaming{1};
   std::atomic<int> m_nPreviewRefresh{1};
   std::vector<CDuiString> m_modeNames;
