@@ -96,7 +96,9 @@ class CBasicProfiledata {
   void SetLightInfo(DWORD bytes0to3, DWORD bytes4to7, DWORD bytes8to11, WORD bytes12to13);
   AudioLightRecord GetAudioLightInfo();
   void SetAudioLightInfo(const AudioLightRecord& audio);
-  void SetAudioLightInfo(DWORD a, DWORD b, DWORD c) { SetAudioLightInfo(AudioLightRecord::FromValues(a, b, c)); }
+  void SetAudioLightInfo(DWORD modeAndBackground, DWORD foregroundAndFlag, DWORD colorTypeFlag) {
+    SetAudioLightInfo(AudioLightRecord::FromValues(modeAndBackground, foregroundAndFlag, colorTypeFlag));
+  }
   std::vector<LightListEntry> GetLightList();
   // The steps of the custom effect that the light record's mode selects.
   std::vector<LightListStep> GetLightEffectSteps();

@@ -61,9 +61,11 @@ class HidTransportChannel {
   int PrepareBulkWrite();
   int ReadDeviceInfo(BYTE* out);  // 42 bytes
   int ReadKeyBlock(BYTE* out);    // payload-size bytes
-  int ReadKeyBlock3(BYTE* out);   // a third of the payload size
+  // The key LED table (each key slot's LED number): a third of the payload size.
+  int ReadKeyBlock3(BYTE* out);
   int WriteKeyBlock(const BYTE* data, int bank);   // bank must be 0
-  int WriteKeyBlock2(const BYTE* data, int bank);  // the Fn layer; bank must be 0
+  // The Fn layer's key block (the second key block); bank must be 0.
+  int WriteKeyBlock2(const BYTE* data, int bank);
   int WriteMacroData(const BYTE* data, int count);
   int WriteShootData(const BYTE* data, int count);  // 56-byte chunks over either connection
   int WriteLightFrame(const BYTE* data, int count);  // chunks are dropped while another transfer runs

@@ -77,9 +77,9 @@ void LightEngine::FillAll(Rgb c, std::uint8_t level) {
   for (int i = 0; i < led_count_; ++i) leds_[static_cast<std::size_t>(i)] = LedColor{c.r, c.g, c.b, level};
 }
 
-bool LightEngine::BlinkToggle(std::uint32_t& last, std::uint8_t& on, std::uint32_t period_ms) {
+bool LightEngine::BlinkToggle(std::uint32_t& last, std::uint8_t& on, std::uint32_t periodMs) {
   std::uint32_t now = GetTickCount();
-  if (static_cast<std::uint32_t>(now - last) < period_ms) return false;
+  if (static_cast<std::uint32_t>(now - last) < periodMs) return false;
   on = on ? 0 : 1;
   last = now;
   return true;

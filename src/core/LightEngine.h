@@ -149,7 +149,7 @@ class LightEngine {
 
  private:
   void FillAll(Rgb c, std::uint8_t level);
-  bool BlinkToggle(std::uint32_t& last, std::uint8_t& on, std::uint32_t period_ms);
+  bool BlinkToggle(std::uint32_t& last, std::uint8_t& on, std::uint32_t periodMs);
 
   LightParams params_;
   int led_count_ = 0;

@@ -48,11 +48,11 @@ std::array<DWORD, 3> AudioLightRecord::ToValues() const {
   return {WordAt(b, 0), WordAt(b, 1), b[8]};
 }
 
-AudioLightRecord AudioLightRecord::FromValues(DWORD a, DWORD b, DWORD c) {
+AudioLightRecord AudioLightRecord::FromValues(DWORD modeAndBackground, DWORD foregroundAndFlag, DWORD colorTypeFlag) {
   std::array<BYTE, kSize> bytes{};
-  PutWord(bytes, 0, a);
-  PutWord(bytes, 1, b);
-  bytes[8] = static_cast<BYTE>(c);
+  PutWord(bytes, 0, modeAndBackground);
+  PutWord(bytes, 1, foregroundAndFlag);
+  bytes[8] = static_cast<BYTE>(colorTypeFlag);
   return FromBytes(bytes);
 }
 

@@ -73,9 +73,10 @@ struct AudioLightRecord {
 
   std::array<BYTE, kSize> ToBytes() const;
   static AudioLightRecord FromBytes(const std::array<BYTE, kSize>& b);
-  // Pages hold it as bytes 0-3 and 4-7 (little-endian) and byte 8.
+  // Pages hold it as three values: bytes 0-3 (mode and background colour)
+  // and 4-7 (foreground colour and seven-colour flag), little-endian, and byte 8.
   std::array<DWORD, 3> ToValues() const;
-  static AudioLightRecord FromValues(DWORD a, DWORD b, DWORD c);
+  static AudioLightRecord FromValues(DWORD modeAndBackground, DWORD foregroundAndFlag, DWORD colorTypeFlag);
 
   friend bool operator==(const AudioLightRecord& a, const AudioLightRecord& b) { return a.ToBytes() == b.ToBytes(); }
 };

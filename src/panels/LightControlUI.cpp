@@ -234,8 +234,8 @@ void CLightControlUI::UpdateModeLayout(int kind, int mode) {
 
 // --- Music light ---
 
-void CLightControlUI::SetAudioLightInfo(DWORD a, DWORD b, DWORD c) {
-  SetAudioLightInfo(AudioLightRecord::FromValues(a, b, c));
+void CLightControlUI::SetAudioLightInfo(DWORD modeAndBackground, DWORD foregroundAndFlag, DWORD colorTypeFlag) {
+  SetAudioLightInfo(AudioLightRecord::FromValues(modeAndBackground, foregroundAndFlag, colorTypeFlag));
 }
 
 void CLightControlUI::ShowAudioColor(BYTE r, BYTE g, BYTE b) {

@@ -88,7 +88,7 @@ class CLightControlUI : public CHorizontalLayoutUI, public IAudioLightPanel {
 
   // The music-light record: bytes 0-3, 4-7 and byte 8 (the colour type:
   // 0 background, 1 foreground being edited).
-  void SetAudioLightInfo(DWORD a, DWORD b, DWORD c) override;
+  void SetAudioLightInfo(DWORD modeAndBackground, DWORD foregroundAndFlag, DWORD colorTypeFlag) override;
   void SetAudioLightInfo(const AudioLightRecord& record);
   // Reads the audio controls back; with takeSwatch the swatch's colour goes
   // into the triple being edited. Without the controls: the stored record.

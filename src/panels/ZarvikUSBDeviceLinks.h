@@ -28,7 +28,7 @@ inline constexpr const wchar_t* kAudioLightPanelInterface = L"AudioLightPanel";
 class IAudioLightPanel {
  public:
   // Shows the record, given as bytes 0-3, 4-7 (little-endian) and byte 8.
-  virtual void SetAudioLightInfo(DWORD a, DWORD b, DWORD c) = 0;
+  virtual void SetAudioLightInfo(DWORD modeAndBackground, DWORD foregroundAndFlag, DWORD colorTypeFlag) = 0;
   // Reads the controls back; with `take` the colour swatch goes into the
   // colour being edited first.
   virtual AudioLightRecord GetAudioLightInfo(bool take) = 0;

@@ -97,6 +97,7 @@ class CZarvikUSBDevice : public CHorizontalLayoutUI, public CNotifyPump, public 
   virtual LedColor GetLedColor(int index);
   virtual void OnDeviceConnected();
   virtual void SyncCurrentProfile();
+  // The bar entry's timers 1003 and 1004; no page does anything on them.
   virtual void OnDeviceTimer1003();
   virtual void OnDeviceTimer1004();
   virtual void PollDeviceStatus();
@@ -110,7 +111,10 @@ class CZarvikUSBDevice : public CHorizontalLayoutUI, public CNotifyPump, public 
   virtual int WriteKeyAssignments(int bank, std::vector<KeyAssignmentEntry> entries);
   virtual int WriteCurrentKeyAssignments(int bank);
   virtual int WriteMacro(std::vector<int> macros);
-  virtual int WriteProfileToDevice(int slot, int a, int b, int c, int d);
+  // Writes the page's settings block to profile `slot`. The main window passes
+  // 0, 0, 1 and the primary screen's size; the keyboard takes byte 0 of its
+  // block from `profileByte`, and no page reads the other three.
+  virtual int WriteProfileToDevice(int slot, int profileByte, int flag, int screenWidth, int screenHeight);
   virtual void LoadLightAndMacroLists();
   virtual void SetAuxMap(std::map<int, int> map);
   virtual void DecayLedFade(int index, int rule);
@@ -134,7 +138,9 @@ class CZarvikUSBDevice : public CHorizontalLayoutUI, public CNotifyPump, public 
   virtual void SetAudioLevels(const std::int32_t* values, int count);
 
   // The three-value form of the music-lighting record.
-  void SetAudioLightInfo(DWORD a, DWORD b, DWORD c) { SetAudioLightInfo(AudioLightRecord::FromValues(a, b, c)); }
+  void SetAudioLightInfo(DWORD modeAndBackground, DWORD foregroundAndFlag, DWORD colorTypeFlag) {
+    SetAudioLightInfo(AudioLightRecord::FromValues(modeAndBackground, foregroundAndFlag, colorTypeFlag));
+  }
   // A copy of the light record (every page class shares this body).
   LightParams GetLightParams() const;
 
