@@ -122,6 +122,18 @@ bool AggregateHidBackend::Enumerate(std::vector<HidInterfaceInfo>* out) {
   return any_ok;
 }
 
+std::uint64_t AggregateHidBackend::ChangeStamp() {
+  std::vector<HidBackend*> backends;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    backends = backends_;
+  }
+  // Order-dependent mix, so two stamps that trade places still move it.
+  std::uint64_t h = 0xcbf29ce484222325ull ^ backends.size();
+  for (HidBackend* b : backends) h = (h ^ b->ChangeStamp()) * 0x100000001b3ull + 0x9e3779b97f4a7c15ull;
+  return h;
+}
+
 bool AggregateHidBackend::OwnsPath(std::string_view path) const {
   std::lock_guard<std::mutex> lock(mutex_);
   for (HidBackend* b : backends_)

@@ -10,7 +10,9 @@
 //
 // Reports cross this interface in the program's form: byte 0 is the report
 // id (0 when the descriptor numbers no reports), then the report's bytes.
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -89,6 +91,13 @@ class HidBackend {
   // Whether `path` would name one of this backend's interfaces.
   virtual bool OwnsPath(std::string_view path) const = 0;
   virtual HidStatus Open(std::string_view path, const HidOpenFlags& flags, std::shared_ptr<HidDevice>* out) = 0;
+  // A number that moves whenever the listing may have changed, far cheaper
+  // than Enumerate: a pass that finds it where it was can reuse its last
+  // listing. A backend that cannot tell gives a new number every call.
+  virtual std::uint64_t ChangeStamp() { return ++unknown_stamp_; }
+
+ private:
+  std::atomic<std::uint64_t> unknown_stamp_{0};
 };
 
 // Lists what each of its backends lists; opens through the first that owns
@@ -101,6 +110,8 @@ class AggregateHidBackend : public HidBackend {
   bool Enumerate(std::vector<HidInterfaceInfo>* out) override;
   bool OwnsPath(std::string_view path) const override;
   HidStatus Open(std::string_view path, const HidOpenFlags& flags, std::shared_ptr<HidDevice>* out) override;
+  // Moves when any backend's stamp moves or a backend is added.
+  std::uint64_t ChangeStamp() override;
 
  private:
   mutable std::mutex mutex_;

@@ -128,6 +128,10 @@ struct HidInterfaceInfo {
   std::uint16_t usage_page = 0;
   std::uint16_t usage = 0;
   HidAccess access = HidAccess::kAvailable;
+  // Which appearance of the node this is: the class folder entry's inode
+  // (hidraw), the plug serial (virtual). A node name the kernel hands out
+  // again to another device gets another instance.
+  std::uint64_t instance = 0;
 };
 
 struct HidOpenFlags {

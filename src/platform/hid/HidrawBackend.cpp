@@ -252,13 +252,20 @@ bool HidrawBackend::Enumerate(std::vector<HidInterfaceInfo>* out) {
   const std::string class_dir = options_.sysfs_root + "/class/hidraw";
   DIR* dir = ::opendir(class_dir.c_str());
   if (!dir) return errno == ENOENT;  // no hidraw driver loaded: simply nothing present
-  std::vector<std::pair<long, std::string>> names;
+  struct Entry {
+    long number;
+    std::string name;
+    std::uint64_t inode;
+    bool operator<(const Entry& o) const { return number < o.number; }
+  };
+  std::vector<Entry> names;
   while (dirent* e = ::readdir(dir)) {
-    if (IsHidrawName(e->d_name)) names.emplace_back(std::strtol(e->d_name + 6, nullptr, 10), e->d_name);
+    if (IsHidrawName(e->d_name))
+      names.push_back(Entry{std::strtol(e->d_name + 6, nullptr, 10), e->d_name, static_cast<std::uint64_t>(e->d_ino)});
   }
   ::closedir(dir);
   std::sort(names.begin(), names.end());
-  for (const auto& [number, name] : names) {
+  for (const auto& [number, name, inode] : names) {
     Node node;
     if (!ReadNode(name, &node)) continue;  // gone meanwhile, or not readable
     HidAccess access = CheckAccess(name);
@@ -276,10 +283,32 @@ bool HidrawBackend::Enumerate(std::vector<HidInterfaceInfo>* out) {
       info.usage_page = c->UsagePage();
       info.usage = c->Usage();
       info.access = access;
+      info.instance = inode;
       out->push_back(std::move(info));
     }
   }
   return true;
+}
+
+std::uint64_t HidrawBackend::ChangeStamp() {
+  DIR* dir = ::opendir((options_.sysfs_root + "/class/hidraw").c_str());
+  if (!dir) {
+    if (errno == ENOENT) return 1;  // no hidraw driver: nothing comes or goes
+    return ++failed_stamp_ | (1ull << 63);  // cannot tell: list again
+  }
+  // The same set of names and inodes in any order gives the same stamp.
+  std::uint64_t sum = 0, mix = 0, count = 0;
+  while (dirent* e = ::readdir(dir)) {
+    if (!IsHidrawName(e->d_name)) continue;
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (const char* c = e->d_name; *c; ++c) h = (h ^ static_cast<unsigned char>(*c)) * 0x100000001b3ull;
+    h = (h ^ static_cast<std::uint64_t>(e->d_ino)) * 0x9e3779b97f4a7c15ull;
+    sum += h;
+    mix ^= h >> 7 | h << 57;
+    ++count;
+  }
+  ::closedir(dir);
+  return (sum ^ (mix * 0x100000001b3ull) ^ count) & ~(1ull << 63);
 }
 
 bool HidrawBackend::OwnsPath(std::string_view path) const {

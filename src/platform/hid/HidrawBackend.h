@@ -15,6 +15,7 @@
 //
 // Not enforced: the "shared for reading only" open flag (hidraw has no share
 // modes).
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -42,6 +43,9 @@ class HidrawBackend : public HidBackend {
   // Paths whose node is "hidraw<number>".
   bool OwnsPath(std::string_view path) const override;
   HidStatus Open(std::string_view path, const HidOpenFlags& flags, std::shared_ptr<HidDevice>* out) override;
+  // The names and inodes of the class folder's entries: one readdir, no
+  // file read. A node replaced under the same name has a new inode.
+  std::uint64_t ChangeStamp() override;
 
   // Nodes found present but not accessible by the last enumeration or open.
   std::set<std::string> PermissionDeniedNodes() const;
@@ -55,6 +59,7 @@ class HidrawBackend : public HidBackend {
   Options options_;
   mutable std::mutex mutex_;
   std::set<std::string> denied_;
+  std::atomic<std::uint64_t> failed_stamp_{0};
 };
 
 }  // namespace qova::hid

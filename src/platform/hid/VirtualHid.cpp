@@ -180,6 +180,7 @@ bool VirtualHidBackend::Plug(std::shared_ptr<VirtualHidDevice> device, std::stri
     if (device->plugged_) return fail("plugged into another bus");
     device->descriptor_ = std::move(descriptor);
     device->plugged_ = true;
+    device->plug_serial_ = changes_.fetch_add(1) + 1;
     device->handles_.clear();
   }
   devices_.push_back(std::move(device));
@@ -194,6 +195,7 @@ bool VirtualHidBackend::Unplug(VirtualHidDevice& device) {
     if (it == devices_.end()) return false;
     keep = *it;
     devices_.erase(it);
+    changes_.fetch_add(1);
   }
   std::vector<std::shared_ptr<VirtualHidHandle>> handles;  // outlives the lock (see SendInputReport)
   {
@@ -233,6 +235,7 @@ bool VirtualHidBackend::Enumerate(std::vector<HidInterfaceInfo>* out) {
       info.interface_number = cfg.interface_number;
       info.usage_page = c->UsagePage();
       info.usage = c->Usage();
+      info.instance = d->plug_serial_;
       out->push_back(std::move(info));
     }
   }

@@ -29,6 +29,7 @@
 // report for every handle open on the collection that owns its report id.
 // Each handle keeps its own queue of up to kVirtualQueueDepth reports, like a
 // hidraw node; when it is full the new report is dropped.
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -91,6 +92,7 @@ class VirtualHidDevice {
   const Config config_;
   mutable std::mutex mutex_;
   bool plugged_ = false;
+  std::uint64_t plug_serial_ = 0;  // which plug-in this is (the listing's instance)
   HidReportDescriptor descriptor_;
   struct HandleEntry {
     const VirtualHidHandle* raw;
@@ -117,10 +119,13 @@ class VirtualHidBackend : public HidBackend {
   bool Enumerate(std::vector<HidInterfaceInfo>* out) override;
   bool OwnsPath(std::string_view path) const override;
   HidStatus Open(std::string_view path, const HidOpenFlags& flags, std::shared_ptr<HidDevice>* out) override;
+  // Counts plugs and unplugs.
+  std::uint64_t ChangeStamp() override { return changes_.load(); }
 
  private:
   mutable std::mutex mutex_;
   std::vector<std::shared_ptr<VirtualHidDevice>> devices_;
+  std::atomic<std::uint64_t> changes_{0};
 };
 
 // The process-wide virtual bus, part of the default backend.
