@@ -286,4 +286,30 @@ TEST(VirtualHid, AggregateRoutesByPath) {
   EXPECT_EQ(&DefaultHidBackend(), &all);
 }
 
+TEST(VirtualHid, StampsMoveWithPlugsAndEachPlugIsAnotherInstance) {
+  VirtualHidBackend a, b;
+  AggregateHidBackend all({&a, &b});
+  auto kb = Keyboard("kb-a");
+  auto instanceOf = [&] {
+    std::vector<HidInterfaceInfo> list;
+    EXPECT_TRUE(a.Enumerate(&list));
+    return list.empty() ? 0 : list[0].instance;
+  };
+  const std::uint64_t a0 = a.ChangeStamp(), all0 = all.ChangeStamp();
+  EXPECT_EQ(a.ChangeStamp(), a0);  // reading it changes nothing
+  ASSERT_TRUE(a.Plug(kb));
+  const std::uint64_t first = instanceOf();
+  const std::uint64_t a1 = a.ChangeStamp(), all1 = all.ChangeStamp();
+  EXPECT_NE(a1, a0);
+  EXPECT_NE(all1, all0);
+  EXPECT_EQ(all.ChangeStamp(), all1);
+  ASSERT_TRUE(a.Unplug(*kb));
+  EXPECT_NE(a.ChangeStamp(), a1);
+  ASSERT_TRUE(a.Plug(kb));
+  EXPECT_NE(instanceOf(), first);  // the same device plugged again
+  const std::uint64_t all2 = all.ChangeStamp();
+  ASSERT_TRUE(b.Plug(Keyboard("kb-b")));
+  EXPECT_NE(all.ChangeStamp(), all2);  // the other backend moved it
+}
+
 }  // namespace

@@ -75,7 +75,9 @@ TEST(StoppableSend, EndsWhenStoppedWithdrawingWhatDidNotStart) {
     release = true;
     owner.join();
     EXPECT_EQ(handled, c.handled);
-    if (c.handled) EXPECT_EQ(result, 42);
+    if (c.handled) {
+      EXPECT_EQ(result, 42);
+    }
     EXPECT_EQ(runs.load(), c.handler_runs);
     EXPECT_LT(took, std::chrono::seconds(5));
   }
