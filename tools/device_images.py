@@ -3,7 +3,7 @@
 
     tools/device_images.py [skin folder]   (default: resources/skin)
 
-Writes common/device_ico/*.png and power/*.png. Shapes are signed distance
+Writes common/app_icon.png, common/device_ico/*.png and power/*.png. Shapes are signed distance
 fields, so the edges come out anti-aliased without supersampling. Colours
 follow resources/skin/README.md. Pure Python (zlib), no other module.
 """
@@ -288,6 +288,14 @@ def phone(kind):
     return c
 
 
+def app_icon():
+    # The window and tray icon: the keyboard in white on an accent tile.
+    c = Canvas(48, 48)
+    c.fill(rrect(1, 1, 47, 47, 10), ACCENT)
+    keyboard(c, WHITE)
+    return c
+
+
 def main():
     skin = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "resources", "skin")
     icons = os.path.join(skin, "common", "device_ico")
@@ -296,6 +304,7 @@ def main():
         device_icon(glyph, True, False).png(os.path.join(icons, prefix + "_device_selected.png"))
         device_icon(glyph, False, True).png(os.path.join(icons, prefix + "_device_synchro_normal.png"))
         device_icon(glyph, True, True).png(os.path.join(icons, prefix + "_device_synchro_selected.png"))
+    app_icon().png(os.path.join(skin, "common", "app_icon.png"))
     synchro_option(False).png(os.path.join(icons, "synchro_normal.png"))
     synchro_option(True).png(os.path.join(icons, "synchro_selected.png"))
     power = os.path.join(skin, "power")

@@ -1,15 +1,17 @@
-// Entry point of "Mirel 26". The full start-up comes with the shell; for now
-// the program starts, finds its runtime folder and exits cleanly.
-#include <cstdio>
+// Entry point of "Mirel 26".
+#include <unistd.h>
 
 #include "platform/base/DebugLog.h"
-#include "sim/VirtualDevices.h"
+#include "platform/base/Thread.h"
+#include "shell/Application.h"
 
 int main(int, char**) {
-  DebugOutput(L"Mirel 26 start\n");
-  // Without hardware: the virtual devices QOVA_VIRTUAL_DEVICES names.
-  qova::sim::PlugFromEnvironment();
-  qova::sim::VirtualDevices::Instance().UnplugAll();
-  qova::FlushDebugOutput();
-  return 0;
+  int status = qova::shell::RunApplication();
+  // A worker that outlived its stop time-out still runs: the process ends
+  // without running the static destructors it may be using.
+  if (qova::WorkerThread::LateThreadCount() > 0) {
+    qova::FlushDebugOutput();
+    _exit(status);
+  }
+  return status;
 }

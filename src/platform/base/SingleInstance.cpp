@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 
 #include "platform/base/Paths.h"
 
@@ -25,16 +26,17 @@ std::string SingleInstanceLock::LockFilePath(const std::string& name) {
   return dir + "/" + file + ".lock";
 }
 
-bool SingleInstanceLock::Acquire(const std::string& name) {
+SingleInstanceLock::Result SingleInstanceLock::TryAcquire(const std::string& name) {
   Release();
   int fd = ::open(LockFilePath(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
+  if (fd < 0) return Result::kUnavailable;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const bool held = errno == EWOULDBLOCK;
     ::close(fd);
-    return false;
+    return held ? Result::kHeldElsewhere : Result::kUnavailable;
   }
   fd_ = fd;
-  return true;
+  return Result::kAcquired;
 }
 
 void SingleInstanceLock::Release() {

@@ -13,9 +13,17 @@ class SingleInstanceLock {
   SingleInstanceLock(const SingleInstanceLock&) = delete;
   SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
 
+  enum class Result {
+    kAcquired,      // this process holds the lock now
+    kHeldElsewhere, // another process holds it
+    kUnavailable,   // the lock file cannot be made or locked
+  };
+  // Tells a lock held by another process from one that cannot be had at
+  // all (a program that cannot lock should still start).
+  Result TryAcquire(const std::string& name);
   // True when this process now holds the lock for `name`; false when
   // another process holds it (or the lock file cannot be made).
-  bool Acquire(const std::string& name);
+  bool Acquire(const std::string& name) { return TryAcquire(name) == Result::kAcquired; }
   void Release();
   bool Held() const { return fd_ >= 0; }
   // The lock file used for `name`.

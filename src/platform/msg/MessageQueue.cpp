@@ -520,6 +520,29 @@ DWORD WaitForQueue(int fd, DWORD timeout_ms) {
   }
 }
 
+DWORD WaitServingSends(int fd, DWORD timeout_ms) {
+  Queue& q = CurrentQueue();
+  std::uint64_t deadline = DeadlineAfterMs(timeout_ms);
+  for (;;) {
+    ServeIncoming();
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 0) > 0) return WAIT_OBJECT_0;
+    if (deadline != UINT64_MAX && GetClock().NowUs() >= deadline) return WAIT_TIMEOUT;
+    // The queue's wake-up, the bus and the fd; not the other sources (a
+    // display connection with events waiting would keep waking us).
+    std::vector<pollfd> fds;
+    fds.push_back({q.wake_fd, POLLIN, 0});
+    std::size_t bus_first = fds.size();
+    bus::AppendPollFds(&fds);
+    std::size_t bus_end = fds.size();
+    fds.push_back({fd, POLLIN, 0});
+    int n = poll(fds.data(), fds.size(), PollTimeoutMs(deadline));
+    if (n > 0 && fds[0].revents) q.Drain(true);
+    if (n > 0) bus::NoteReady(fds.data() + bus_first, bus_end - bus_first);
+    if (n > 0 && (fds.back().revents & (POLLIN | POLLHUP | POLLERR))) return WAIT_OBJECT_0;
+  }
+}
+
 std::size_t PostedMessageCount(DWORD thread_id) {
   auto q = QueueOfThread(thread_id);
   if (!q) return 0;

@@ -78,6 +78,12 @@ void RemoveQueueSource(int fd);
 // WAIT_TIMEOUT. Sent messages that arrive meanwhile are handled.
 DWORD WaitForQueue(int fd, DWORD timeout_ms);
 
+// Waits until `fd` is readable or the time-out passes, handling only the
+// messages sent to this thread meanwhile (posted ones stay queued): how a
+// UI thread waits for a worker that may be sending to it. Returns
+// WAIT_OBJECT_0 for the fd, WAIT_TIMEOUT.
+DWORD WaitServingSends(int fd, DWORD timeout_ms);
+
 // Posted messages waiting in a thread's queue (tests, diagnostics).
 std::size_t PostedMessageCount(DWORD thread_id);
 

@@ -44,7 +44,8 @@ void CTrayIcon::RegisterIconResource(UINT id, const CDuiString& imageName) {
 
 qova::dui::TrayIconPicture CTrayIcon::PictureOf(const CDuiString& imageName) {
   CCanvas c(kIconSide, kIconSide);
-  const TImageInfo* img = qova::dui::RenderResources::Shared().images.Get(imageName);
+  // Through ResourcesOf: it points the picture cache at the skin folder first.
+  const TImageInfo* img = qova::dui::ResourcesOf(nullptr).images.Get(imageName);
   if (img) {
     ImageBlit b;
     b.dest = RECT{0, 0, kIconSide, kIconSide};

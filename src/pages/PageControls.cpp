@@ -1,0 +1,25 @@
+#include "pages/PageControls.h"
+
+#include "platform/base/UIString.h"
+
+namespace {
+
+struct PageControlRow {
+  std::wstring_view tag;
+  CControlUI* (*create)();
+};
+
+// One row per device page; each page adds its own. The empty row ends the
+// table.
+constexpr PageControlRow kPageControls[] = {
+    {L"", nullptr},
+};
+
+}  // namespace
+
+CControlUI* CreatePageControl(std::wstring_view className) {
+  if (className.empty()) return nullptr;
+  for (const PageControlRow& row : kPageControls)
+    if (row.create && CDuiString(className).CompareNoCase(CDuiString(row.tag)) == 0) return row.create();
+  return nullptr;
+}

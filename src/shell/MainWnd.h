@@ -1,0 +1,211 @@
+#pragma once
+// CMainWnd: the program's one top-level window and the owner of almost all
+// of its state: the device slots and pages, the worker threads, the tray
+// icon, the secondary windows and the switches the outside programs flip.
+//
+// Where its parts live:
+//   MainWnd.cpp          the object, the layout hooks, "windowinit", the
+//                        worker stop, the timers, raising the window, exit
+//   MainWndMessages.cpp  the window messages (HandleCustomMessage, the
+//                        power gate, tray, menu, display, data folders)
+//   MainWndDevices.cpp   device slots, pages and the device bar
+//   MainWndRouter.cpp    the notification router and its table
+// Other features add files of their own that implement members declared
+// here.
+//
+// Threads: everything here runs on the UI thread; workers reach the window
+// only through MainWindowHandle (SendMessage / PostMessage).
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "core/DeviceCatalogue.h"
+#include "core/MainWindowMessages.h"
+#include "platform/dui/WinImplBase.h"
+#include "platform/dui/tray/UITrayIcon.h"
+#include "shell/WorkerSlots.h"
+
+class CZarvikUSBDevice;
+class CDeviceOptionUI;
+class CMpDevicePowerUI;
+class CMenuWnd;
+
+// The main window's handle, for workers; set by InitWindow.
+extern HWND MainWindowHandle;
+// Whether WM_ACTIVATE_INSTANCE raises the window (1) or hides it (0): set
+// by InitWindow, cleared when the last shown device entry goes.
+extern int MainWindowShowFlag;
+// 0 while the computer sleeps (between the suspend and resume broadcasts).
+extern std::uint8_t SystemAwake;
+
+// The icon resource of the window and the tray icon.
+inline constexpr UINT kMainIconResource = 107;
+
+// "mainpage": the main window's notification pump for its own pages.
+class CMainPage : public CNotifyPump {
+ public:
+  CPaintManagerUI* m_pPaintManager = nullptr;
+  virtual void OnClick(TNotifyUI&) {}
+  virtual void OnSelectChanged(TNotifyUI&) {}
+  virtual void OnItemClick(TNotifyUI&) {}
+  DUI_DECLARE_MESSAGE_MAP()
+};
+
+// The music-lighting settings (style and four named colours).
+struct AudioLightInfo {
+  int selectedStyle = 0;
+  CDuiString styleNames[4];
+  std::uint8_t colors[4][3] = {};
+};
+
+class CMainWnd : public WindowImplBase {
+ public:
+  CMainWnd();
+  ~CMainWnd() override;
+
+  // --- start-up and shutdown (MainWnd.cpp) ---
+  void OnWindowInit();
+  void StopWorkerThreads();
+  void ShowNoDeviceLayer(bool secondInstance);
+  // The orderly end: secondary and child windows closed, then the main
+  // window, whose WM_DESTROY stops the workers and ends the loop. Used by
+  // the tray menu's "exit", the close button without a tray and signals.
+  void ExitProgram();
+  bool IsInitialised() const { return m_bInitialised; }
+
+  // --- messages (MainWndMessages.cpp) ---
+  void RelayoutForMonitor();
+  void OnDisplayChange(WPARAM wParam, LPARAM lParam);
+  void SetLightControl(int on);
+  void SetWindowActive(int on);
+  void CloseChildWindows();
+  int GetLightControlFlag() const { return m_nLightControl; }
+  int GetDpi() const { return m_nDpi; }
+  // "<executable folder>/DefaultData/" and "<local data>/QOVA T318 Pro Device/"
+  // (made when missing), both ending in '/'.
+  CDuiString GetDefaultDataPath();
+  CDuiString GetUserDataPath();
+  // The texts of language keys, through the hidden "str_test" label.
+  CDuiString TranslateKey(const CDuiString& key);
+
+  // --- devices (MainWndDevices.cpp) ---
+  void CreateDevicePages();
+  void DestroyDevicePages();
+  // first = the first shown entry of the device bar, count = the shown
+  // entries; true when count > 0.
+  bool FindFirstShownEntry(int& first, int& count);
+  // The page of the shown and selected device-bar entry, or null.
+  CZarvikUSBDevice* GetCurrentDevice();
+  void OnDeviceArrive(WPARAM slot, LPARAM lParam);
+  void OnDeviceRemove(WPARAM slot, LPARAM lParam);
+  void OnDeviceLinkChanged(WPARAM index, LPARAM show);
+  // Starts the discovery thread in MAIN_THREAD_DEVICE_GRAB; false when the
+  // program has none.
+  bool StartDeviceDiscovery();
+
+  // --- the router (MainWndRouter.cpp) ---
+  void Notify(TNotifyUI& msg) override;
+  void OnItemActivate(TNotifyUI& msg);
+  void OnControlFocus(TNotifyUI& msg);
+
+  // Lists the program reaches the pages through.
+  const std::vector<CZarvikUSBDevice*>& MousePadPages() const { return m_mousePadPages; }
+  const std::vector<CZarvikUSBDevice*>& MousePages() const { return m_mousePages; }
+  const std::vector<CZarvikUSBDevice*>& KeyboardPages() const { return m_keyboardPages; }
+  const std::vector<CZarvikUSBDevice*>& HeadsetPages() const { return m_headsetPages; }
+  std::vector<DeviceIdentity>& DeviceSlots() { return m_deviceSlots; }
+  qova::shell::WorkerSlots& Workers() { return m_workers; }
+  CTrayIcon& TrayIcon() { return m_trayIcon; }
+  // Windows shown and hidden with the device layer (the screen editor).
+  std::vector<CWindowWnd*>& ChildWindows() { return m_childWindows; }
+  int ScreenWidth() const { return m_nScreenWidth; }
+  int ScreenHeight() const { return m_nScreenHeight; }
+
+  CControlUI* CreateControl(LPCTSTR pstrClass) override;
+  LPCTSTR QueryControlText(LPCTSTR lpstrId, LPCTSTR lpstrType) override;
+
+ protected:
+  LPCTSTR GetWindowClassName() const override { return L"MainWnd"; }
+  UINT GetClassStyle() const override { return CS_DBLCLKS; }
+  CDuiString GetSkinFile() override { return L"XML_MAIN"; }
+  void InitWindow() override;
+  LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+  LRESULT OnGetMinMaxInfo(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+  LRESULT OnLButtonDown(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+  LRESULT OnLButtonUp(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+  LRESULT OnMouseMove(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+  LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+  virtual LRESULT OnTimer(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
+
+  DUI_DECLARE_MESSAGE_MAP()
+
+ private:
+  // MainWndMessages.cpp
+  void OnTrayClick();
+  void OnMenuClick(WPARAM wParam);
+  void OnLinkState(WPARAM wParam);
+  void OnCopyData(const COPYDATASTRUCT* data);
+  void ShowChildWindows(bool show);
+  void SetControlVisible(LPCTSTR name, bool visible);
+  void SetModeValueOnPages(int value);
+  void RaiseWindow();
+  // MainWndDevices.cpp: byte 35 of the device information of the first
+  // keyboard page whose command channel is open, or -1 for none.
+  int ReadKeyboardLinkByte();
+
+ public:
+  // --- state (declaration order of the original object) ---
+  int m_nLanguageIndex = -1;
+  qova::shell::WorkerSlots m_workers;
+  int m_nLightControl = 1;
+  // The caption and progress controls, found once by InitWindow.
+  CControlUI* m_pCloseBtn = nullptr;
+  CControlUI* m_pMaxBtn = nullptr;
+  CControlUI* m_pRestoreBtn = nullptr;
+  CControlUI* m_pMinBtn = nullptr;
+  CControlUI* m_pSkinBtn = nullptr;
+  CControlUI* m_pGameModeBtn = nullptr;
+  CControlUI* m_pCloudBtn = nullptr;
+  CControlUI* m_pSmartEyesBtn = nullptr;
+  CControlUI* m_pSetBtn = nullptr;
+  CControlUI* m_pScreenProgress = nullptr;
+  CControlUI* m_pScreenProgressValue = nullptr;
+  CMenuWnd* m_pTrayMenu = nullptr;
+  CMenuWnd* m_pMacroActionMenu = nullptr;
+  CTrayIcon m_trayIcon;
+  bool m_bKeyEditIdle = true;
+  CMainPage m_mainPage;
+  std::vector<CZarvikUSBDevice*> m_mousePadPages;
+  std::vector<CZarvikUSBDevice*> m_mousePages;
+  std::vector<CZarvikUSBDevice*> m_keyboardPages;
+  std::vector<CZarvikUSBDevice*> m_headsetPages;
+  std::vector<CMpDevicePowerUI*> m_powerWidgets;
+  int m_nSelectedEntry = -1;
+  int m_nSelectedKind = 0;
+  int m_nSelectedSubKind = 0;
+  std::vector<DeviceIdentity> m_deviceSlots;
+  CDuiString m_sProfileName;
+  HWND m_hSetWnd = nullptr;
+  HWND m_hAboutWnd = nullptr;
+  HWND m_hColorWnd = nullptr;
+  HWND m_hMusicWnd = nullptr;
+  AudioLightInfo m_audioLightInfo;
+  std::vector<BuiltinDeviceRow> m_builtinRows;
+  int m_nDpi = 96;
+  int m_nDisplayChanged = 0;
+  int m_nActive = 0;
+  int m_nActiveHover = 0;
+  std::vector<CWindowWnd*> m_childWindows;
+  int m_nUploadTicks = 0;
+  HWND m_hAudioRecordWnd = nullptr;
+  std::array<std::int32_t, 500> m_spectrum{};
+  std::array<std::int32_t, 500> m_prevSpectrum{};
+  std::array<std::int32_t, 25> m_bandMeans{};
+  int m_nSpectrumFrames = 0;
+  std::array<std::int32_t, 6> m_levels{};
+  CDuiString m_sAudioFilePath;
+  int m_nScreenWidth = 0;
+  int m_nScreenHeight = 0;
+  bool m_bInitialised = false;
+  bool m_bExiting = false;
+};

@@ -1,0 +1,46 @@
+#pragma once
+// The shell's tests: the real skin folder for offscreen windows, and the
+// program itself started as a child process with its own environment.
+#include <string>
+#include <vector>
+
+#include "platform/dui/UIlib.h"
+
+namespace qova::test {
+
+inline const std::string kShellSkinDir = std::string(QOVA_SOURCE_DIR) + "/resources/skin";
+inline const std::string kProgramPath = std::string(QOVA_RUNTIME_DIR) + "/Mirel 26";
+
+// Points the toolkit at the skin folder (resource index, Chinese texts
+// first, as the program loads them) for the lifetime of the object.
+class ShellSkin {
+ public:
+  ShellSkin();
+  ~ShellSkin();
+  ShellSkin(const ShellSkin&) = delete;
+  ShellSkin& operator=(const ShellSkin&) = delete;
+};
+
+// A started program: stderr goes to a file that the test reads.
+class ProgramRun {
+ public:
+  // `env` entries "NAME=value" replace or add to the test's environment;
+  // "NAME=" alone removes the variable.
+  ProgramRun(const std::string& program, const std::vector<std::string>& env, const std::string& stderrFile);
+  ~ProgramRun();  // kills a program still running
+  ProgramRun(const ProgramRun&) = delete;
+  ProgramRun& operator=(const ProgramRun&) = delete;
+
+  // Waits for the end; the exit status, -1 on time-out, 128 + n for signal n.
+  int Wait(int timeoutMs);
+  void Signal(int sig);
+  // Waits until the stderr file holds `text`.
+  bool WaitForOutput(const std::string& text, int timeoutMs) const;
+  std::string Output() const;
+
+ private:
+  int pid_ = -1;
+  std::string stderrFile_;
+};
+
+}  // namespace qova::test
