@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <thread>
@@ -35,9 +36,21 @@ using qova::bus::FrameType;
 namespace {
 
 constexpr int kListenBacklog = 64;
+// What one UI thread keeps open for its windows, and what one peer process
+// may hold of that: a new connection pushes out the least recently used one
+// of its own process first, so no peer can shut the others out.
 constexpr std::size_t kMaxConnectionsPerThread = 64;
+constexpr std::size_t kMaxConnectionsPerPeer = 16;
+// A connection that carried nothing for this long is closed.
+constexpr std::uint64_t kIdleTimeoutMs = 30'000;
+std::atomic<std::uint64_t> g_idle_timeout_ms{kIdleTimeoutMs};
+// Sender ids one connection may name at a time (each is a window handle
+// here while the connection holds it).
+constexpr std::size_t kMaxSendersPerConnection = 4;
 constexpr std::size_t kMaxIdlePerEndpoint = 4;
 constexpr int kPostTimeoutMs = 500;
+// While a broadcast waits for a busy endpoint's backlog to free up.
+constexpr int kConnectRetryMs = 5;
 constexpr int kAliveTimeoutMs = 100;
 constexpr const char* kSocketSuffix = ".sock";
 constexpr const char* kInfoSuffix = ".info";
@@ -176,8 +189,34 @@ struct Endpoint {
 struct Conn {
   UniqueFd fd;
   std::shared_ptr<Endpoint> endpoint;
+  pid_t peer = 0;
+  std::uint64_t last_used_ms = 0;
   bool serving = false;  // a frame of it is being handled (nested waits skip it)
   bool dead = false;
+  // Shut for reading: what the peer sent before is still served, a later
+  // send of the peer fails there (so it never counts as delivered), and the
+  // connection ends at the end of what was queued.
+  bool closing = false;
+  std::vector<std::pair<std::string, HWND>> senders;  // oldest first
+
+  ~Conn() {
+    for (auto& s : senders) ReleasePeerProxy(s.second);
+  }
+  HWND SenderHandle(const std::string& id) {
+    for (auto& s : senders)
+      if (s.first == id) return s.second;
+    if (senders.size() >= kMaxSendersPerConnection) {
+      ReleasePeerProxy(senders.front().second);
+      senders.erase(senders.begin());
+    }
+    senders.emplace_back(id, AcquirePeerProxy(id));
+    return senders.back().second;
+  }
+  void Close() {
+    if (closing || dead) return;
+    closing = true;
+    shutdown(fd.get(), SHUT_RD);
+  }
 };
 
 struct ThreadBus {
@@ -269,7 +308,7 @@ void Handle(Conn& c, Frame& f) {
       // sender's buffer would on Windows.
       COPYDATASTRUCT cds{static_cast<ULONG_PTR>(f.data_kind), static_cast<DWORD>(f.data.size()),
                          f.data.empty() ? nullptr : f.data.data()};
-      HWND from = f.sender.empty() ? nullptr : ProxyForEndpoint(f.sender);
+      HWND from = f.sender.empty() ? nullptr : c.SenderHandle(f.sender);
       bool live = IsWindow(hwnd);
       LRESULT r = live ? CallWindowHandler(hwnd, WM_COPYDATA, reinterpret_cast<WPARAM>(from),
                                            reinterpret_cast<LPARAM>(&cds))
@@ -285,23 +324,56 @@ void Handle(Conn& c, Frame& f) {
   }
 }
 
+// Closes the least recently used open connection that `match` picks.
+bool CloseLeastUsed(ThreadBus& tb, const std::function<bool(const Conn&)>& match) {
+  Conn* oldest = nullptr;
+  for (auto& c : tb.conns)
+    if (!c->serving && !c->dead && !c->closing && match(*c) && (!oldest || c->last_used_ms < oldest->last_used_ms))
+      oldest = c.get();
+  if (!oldest) return false;
+  oldest->Close();
+  return true;
+}
+
+void CloseIdle(ThreadBus& tb, std::uint64_t now) {
+  for (auto& c : tb.conns)
+    if (!c->serving && now - c->last_used_ms >= g_idle_timeout_ms.load()) c->Close();
+}
+
+std::size_t OpenCount(const ThreadBus& tb, std::optional<pid_t> peer) {
+  return static_cast<std::size_t>(std::count_if(tb.conns.begin(), tb.conns.end(), [&](const std::shared_ptr<Conn>& c) {
+    return !c->dead && !c->closing && (!peer || c->peer == *peer);
+  }));
+}
+
 void Accept(ThreadBus& tb, const std::shared_ptr<Endpoint>& ep) {
   for (;;) {
     UniqueFd fd(accept4(ep->listen_fd.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
     if (!fd) return;
-    if (!PeerUidOk(fd.get())) {
+    ucred cred{};
+    socklen_t len = sizeof cred;
+    if (getsockopt(fd.get(), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != ExpectedUid()) {
       ++g_refused;
       DebugOutputF("msg bus: refused a peer of another user\n");
-      continue;
-    }
-    if (tb.conns.size() >= kMaxConnectionsPerThread) {
-      ++g_refused;
-      DebugOutputF("msg bus: refused a connection, %zu open\n", tb.conns.size());
       continue;
     }
     auto c = std::make_shared<Conn>();
     c->fd = std::move(fd);
     c->endpoint = ep;
+    c->peer = cred.pid;
+    c->last_used_ms = NowMs();
+    CloseIdle(tb, c->last_used_ms);
+    if (OpenCount(tb, c->peer) >= kMaxConnectionsPerPeer &&
+        CloseLeastUsed(tb, [&](const Conn& o) { return o.peer == c->peer; })) {
+      ++g_refused;
+      DebugOutputF("msg bus: process %d holds %zu connections; its least used one is closed\n",
+                   static_cast<int>(c->peer), kMaxConnectionsPerPeer);
+    }
+    if (OpenCount(tb, std::nullopt) >= kMaxConnectionsPerThread) {
+      ++g_refused;
+      DebugOutputF("msg bus: %zu connections open; the least used one is closed\n", kMaxConnectionsPerThread);
+      if (!CloseLeastUsed(tb, [](const Conn&) { return true; })) c->Close();  // all busy: this one ends after its frames
+    }
     tb.conns.push_back(std::move(c));
   }
 }
@@ -353,7 +425,9 @@ void RemoveStale(const std::string& dir, const std::string& id) {
   DebugOutputF("msg bus: removed the dead endpoint %s\n", id.c_str());
 }
 
-UniqueFd Connect(const std::string& dir, const std::string& id, std::uint64_t deadline, Result* why) {
+// One attempt to connect; kTimeout when its backlog is full (busy, not
+// dead: try again later).
+UniqueFd TryConnect(const std::string& dir, const std::string& id, Result* why) {
   std::string path = PathOf(dir, id, kSocketSuffix);
   sockaddr_un addr;
   *why = Result::kDead;
@@ -363,18 +437,16 @@ UniqueFd Connect(const std::string& dir, const std::string& id, std::uint64_t de
     *why = Result::kFailed;
     return UniqueFd();
   }
-  for (;;) {
-    if (connect(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) break;
-    if (errno == EINTR) continue;
-    if (errno == EAGAIN) {  // its backlog is full: busy, not dead
-      if (NowMs() >= deadline) {
-        *why = Result::kTimeout;
-        return UniqueFd();
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      continue;
+  int r;
+  do {
+    r = connect(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  } while (r != 0 && errno == EINTR);
+  if (r != 0) {
+    if (errno == EAGAIN) {
+      *why = Result::kTimeout;
+    } else if (errno == ECONNREFUSED || errno == ENOENT) {
+      RemoveStale(dir, id);
     }
-    if (errno == ECONNREFUSED || errno == ENOENT) RemoveStale(dir, id);
     return UniqueFd();
   }
   if (!PeerUidOk(fd.get())) {
@@ -385,6 +457,14 @@ UniqueFd Connect(const std::string& dir, const std::string& id, std::uint64_t de
   }
   *why = Result::kOk;
   return fd;
+}
+
+UniqueFd Connect(const std::string& dir, const std::string& id, std::uint64_t deadline, Result* why) {
+  for (;;) {
+    UniqueFd fd = TryConnect(dir, id, why);
+    if (fd || *why != Result::kTimeout || NowMs() >= deadline) return fd;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 // The bus folder for senders: checked in full at most once a second (and
@@ -406,71 +486,150 @@ std::string SenderBusDirectory() {
   return dir;
 }
 
-// A kept connection, or a new one.
-UniqueFd Acquire(const std::string& dir, const std::string& id, std::uint64_t deadline, bool* cached, Result* why) {
-  UniqueFd fd = ConnectionCache::Get().Take(id);
-  *cached = static_cast<bool>(fd);
-  if (fd) return fd;
-  return Connect(dir, id, deadline, why);
-}
+// One request to several endpoints at once: every connection is made,
+// written and answered side by side under one deadline, so endpoints that
+// are busy or never answer cost the sender that deadline once in all. While
+// it waits for answers it handles what is sent to this thread (from its own
+// process or over the bus), so a peer that sends back into this thread does
+// not deadlock. A post counts as delivered once the receiver's socket holds
+// it: a receiver that closes a connection shuts it for reading first, so a
+// post it would not read fails at the send.
+struct Target {
+  std::string id;
+  UniqueFd fd;
+  enum class Stage { kConnect, kSend, kAnswer, kDone } stage = Stage::kConnect;
+  bool cached = false;  // a kept connection, which may have gone stale
+  Result result = Result::kTimeout;
+  Frame reply;
+};
 
-// One request to another process's endpoint. While it waits for the answer
-// it handles what is sent to this thread (from its own process or over the
-// bus), so a peer that sends back into this thread does not deadlock.
-Result Request(const std::string& id, Frame frame, bool want_reply, int timeout_ms, Frame* reply) {
-  std::string dir = SenderBusDirectory();
-  if (dir.empty() || !qova::bus::IsValidEndpointId(id)) return Result::kFailed;
-  frame.seq = g_seq++;
-  std::vector<std::uint8_t> bytes = qova::bus::EncodeFrame(frame);
-  if (bytes.empty()) return Result::kFailed;
-  std::uint64_t deadline = NowMs() + static_cast<std::uint64_t>(std::max(timeout_ms, 0));
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    bool cached = false;
-    Result why = Result::kDead;
-    UniqueFd fd = Acquire(dir, id, deadline, &cached, &why);
-    if (!fd) return why;
-    ssize_t sent;
-    for (;;) {
-      sent = send(fd.get(), bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
-      if (sent >= 0 || (errno != EAGAIN && errno != EINTR)) break;
-      pollfd p{fd.get(), POLLOUT, 0};
-      if (poll(&p, 1, RemainingMs(deadline)) == 0) return Result::kTimeout;
-    }
-    if (sent != static_cast<ssize_t>(bytes.size())) {
-      if (cached) continue;  // the kept connection had gone stale; nothing was delivered
-      return Result::kDead;
-    }
-    if (!want_reply) {
-      ConnectionCache::Get().Give(id, std::move(fd));
-      return Result::kOk;
-    }
-    for (;;) {
-      std::vector<pollfd> fds{{fd.get(), POLLIN, 0}};
-      AppendIncomingPollFds(&fds);
-      int n = poll(fds.data(), fds.size(), RemainingMs(deadline));
-      if (n == 0) return Result::kTimeout;  // the connection is dropped: a late answer finds no one
-      if (n < 0) continue;
-      if (std::any_of(fds.begin() + 1, fds.end(), [](const pollfd& p) { return p.revents != 0; })) {
-        NoteReady(fds.data() + 2, fds.size() - 2);  // after the reply fd and the queue's wake-up fd
-        ServeIncoming(true);
-      }
-      if (!fds[0].revents) continue;
-      Frame in;
-      const char* bad = "";
-      ReadResult rr = ReadFrame(fd.get(), &in, &bad);
-      if (rr == ReadResult::kNothing) continue;
-      if (rr == ReadResult::kClosed) return Result::kDead;  // its window went away meanwhile
-      if (rr == ReadResult::kBad) {
-        Drop("a malformed answer", bad);
-        return Result::kFailed;
-      }
-      if (in.type != FrameType::kReply || in.seq != frame.seq) continue;
-      *reply = std::move(in);
-      ConnectionCache::Get().Give(id, std::move(fd));
-      return Result::kOk;
+void StartTarget(const std::string& dir, Target& t, bool allow_cached) {
+  t.fd = allow_cached ? ConnectionCache::Get().Take(t.id) : UniqueFd();
+  t.cached = static_cast<bool>(t.fd);
+  if (!t.fd) {
+    Result why;
+    t.fd = TryConnect(dir, t.id, &why);
+    if (!t.fd && why != Result::kTimeout) {
+      t.result = why;
+      t.stage = Target::Stage::kDone;
+      return;
     }
   }
-  return Result::kDead;
+  t.stage = t.fd ? Target::Stage::kSend : Target::Stage::kConnect;
+}
+
+void Finish(Target& t, Result r, bool keep) {
+  t.result = r;
+  t.stage = Target::Stage::kDone;
+  if (keep) ConnectionCache::Get().Give(t.id, std::move(t.fd));
+  t.fd.reset();
+}
+
+// Writes the frame; false while the socket is full.
+bool TrySend(const std::string& dir, Target& t, const std::vector<std::uint8_t>& bytes, bool want_reply) {
+  ssize_t sent = send(t.fd.get(), bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+  if (sent < 0 && (errno == EAGAIN || errno == EINTR)) return false;
+  if (sent != static_cast<ssize_t>(bytes.size())) {
+    if (t.cached) {  // the kept connection had gone stale; nothing was delivered
+      StartTarget(dir, t, false);
+      return t.stage != Target::Stage::kSend;
+    }
+    Finish(t, Result::kDead, false);
+    return true;
+  }
+  if (want_reply) {
+    t.stage = Target::Stage::kAnswer;
+  } else {
+    Finish(t, Result::kOk, true);
+  }
+  return true;
+}
+
+void ReadAnswer(Target& t, std::uint32_t seq) {
+  Frame in;
+  const char* bad = "";
+  ReadResult rr = ReadFrame(t.fd.get(), &in, &bad);
+  if (rr == ReadResult::kNothing) return;
+  if (rr == ReadResult::kClosed) return Finish(t, Result::kDead, false);  // its window went away meanwhile
+  if (rr == ReadResult::kBad) {
+    Drop("a malformed answer", bad);
+    return Finish(t, Result::kFailed, false);
+  }
+  if (in.type != FrameType::kReply || in.seq != seq) return;
+  t.reply = std::move(in);
+  Finish(t, Result::kOk, true);
+}
+
+void RequestAll(std::vector<Target>& targets, Frame frame, bool want_reply, int timeout_ms) {
+  std::string dir = SenderBusDirectory();
+  for (Target& t : targets) {
+    t.stage = Target::Stage::kDone;
+    t.result = Result::kFailed;
+  }
+  if (dir.empty()) return;
+  frame.seq = g_seq++;
+  std::vector<std::uint8_t> bytes = qova::bus::EncodeFrame(frame);
+  if (bytes.empty()) return;
+  std::uint64_t deadline = NowMs() + static_cast<std::uint64_t>(std::max(timeout_ms, 0));
+  for (Target& t : targets) {
+    if (qova::bus::IsValidEndpointId(t.id)) StartTarget(dir, t, true);
+  }
+  std::vector<pollfd> fds;
+  std::vector<Target*> polled;
+  for (;;) {
+    fds.clear();
+    polled.clear();
+    bool connecting = false;
+    for (Target& t : targets) {
+      if (t.stage == Target::Stage::kConnect) {
+        Result why;
+        t.fd = TryConnect(dir, t.id, &why);
+        if (t.fd) {
+          t.stage = Target::Stage::kSend;
+        } else if (why != Result::kTimeout) {
+          Finish(t, why, false);
+        } else {
+          connecting = true;
+        }
+      }
+      if (t.stage == Target::Stage::kSend && !TrySend(dir, t, bytes, want_reply)) {
+        fds.push_back({t.fd.get(), POLLOUT, 0});
+        polled.push_back(&t);
+      } else if (t.stage == Target::Stage::kConnect) {
+        connecting = true;
+      }
+      if (t.stage == Target::Stage::kAnswer) {
+        fds.push_back({t.fd.get(), POLLIN, 0});
+        polled.push_back(&t);
+      }
+    }
+    if (polled.empty() && !connecting) break;
+    int left = RemainingMs(deadline);
+    if (left == 0) break;
+    std::size_t own = fds.size();
+    if (want_reply) AppendIncomingPollFds(&fds);
+    int n = poll(fds.data(), fds.size(), connecting ? std::min(left, kConnectRetryMs) : left);
+    if (n <= 0) continue;
+    if (std::any_of(fds.begin() + static_cast<std::ptrdiff_t>(own), fds.end(), [](const pollfd& p) { return p.revents != 0; })) {
+      NoteReady(fds.data() + own + 1, fds.size() - own - 1);  // after the queue's wake-up fd
+      ServeIncoming(true);
+    }
+    for (std::size_t i = 0; i < polled.size(); ++i) {
+      Target& t = *polled[i];
+      if (fds[i].revents && t.stage == Target::Stage::kAnswer) ReadAnswer(t, frame.seq);
+    }
+  }
+  for (Target& t : targets) {
+    if (t.stage != Target::Stage::kDone) Finish(t, Result::kTimeout, false);  // a late answer finds no one
+  }
+}
+
+Result Request(const std::string& id, Frame frame, bool want_reply, int timeout_ms, Frame* reply) {
+  std::vector<Target> one(1);
+  one[0].id = id;
+  RequestAll(one, std::move(frame), want_reply, timeout_ms);
+  if (reply) *reply = std::move(one[0].reply);
+  return one[0].result;
 }
 
 // The endpoints of other processes in the bus folder, in a stable order.
@@ -525,8 +684,7 @@ bool MessageFrame(UINT msg, WPARAM wParam, LPARAM lParam, FrameType type, Frame*
 Result PostTo(const std::string& id, UINT msg, WPARAM wParam, LPARAM lParam) {
   Frame f;
   if (!MessageFrame(msg, wParam, lParam, FrameType::kPost, &f)) return Result::kFailed;
-  Frame unused;
-  return Request(id, std::move(f), false, kPostTimeoutMs, &unused);
+  return Request(id, std::move(f), false, kPostTimeoutMs, nullptr);
 }
 
 Result SendTo(const std::string& id, UINT msg, WPARAM wParam, LPARAM lParam, UINT timeout_ms, LRESULT* result) {
@@ -717,10 +875,13 @@ void ServeReady() {
       c.dead = true;  // a peer that speaks nonsense is not listened to further
       continue;
     }
+    c.last_used_ms = NowMs();
     c.serving = true;
     Handle(c, f);
     c.serving = false;
+    c.last_used_ms = NowMs();
   }
+  CloseIdle(*tb, NowMs());
   std::erase_if(tb->conns, [](const std::shared_ptr<Conn>& c) { return c->dead && !c->serving; });
 }
 
@@ -774,11 +935,24 @@ bool SendRemote(const std::string& endpoint_id, UINT msg, WPARAM wParam, LPARAM 
 bool BroadcastRemote(UINT msg, WPARAM wParam, LPARAM lParam, bool post, UINT timeout_ms) {
   std::string dir = qova::bus::BusDirectory();
   if (dir.empty()) return true;
+  std::vector<Target> targets;
+  for (std::string& id : ForeignEndpoints(dir)) {
+    targets.emplace_back();
+    targets.back().id = std::move(id);
+  }
+  if (targets.empty()) return true;
+  Frame f;
+  if (!MessageFrame(msg, wParam, lParam, post ? FrameType::kPost : FrameType::kSend, &f)) return false;
+  RequestAll(targets, std::move(f), !post, post ? kPostTimeoutMs : static_cast<int>(std::min<UINT>(timeout_ms, 0x7FFFFFFF)));
   bool all_ok = true;
-  for (const std::string& id : ForeignEndpoints(dir)) {
-    Result r = post ? PostTo(id, msg, wParam, lParam) : SendTo(id, msg, wParam, lParam, timeout_ms, nullptr);
+  for (const Target& t : targets) {
     // A dead endpoint is cleaned up, not a failure of the broadcast.
-    if (r != Result::kOk && r != Result::kDead) all_ok = false;
+    bool ok = t.result == Result::kDead ||
+              (t.result == Result::kOk && (post || (t.reply.flags & qova::bus::kFlagHandled)));
+    if (!ok) {
+      all_ok = false;
+      DebugOutputF("msg bus: broadcast did not reach %s\n", t.id.c_str());
+    }
   }
   return all_ok;
 }
@@ -809,7 +983,13 @@ std::string EndpointPath(HWND hwnd) {
   return rec && !rec->endpoint_id.empty() ? msgdetail::bus::SocketPathOf(rec->endpoint_id) : std::string();
 }
 
-Stats GetStats() { return Stats{msgdetail::bus::g_dropped.load(), msgdetail::bus::g_refused.load()}; }
+Stats GetStats() {
+  return Stats{msgdetail::bus::g_dropped.load(), msgdetail::bus::g_refused.load(), msgdetail::ProxyCount()};
+}
+
+void SetIdleTimeoutForTesting(std::optional<int> ms) {
+  msgdetail::bus::g_idle_timeout_ms = ms ? static_cast<std::uint64_t>(*ms) : msgdetail::bus::kIdleTimeoutMs;
+}
 
 void SetExpectedPeerUidForTesting(std::optional<std::uint32_t> uid) {
   std::lock_guard<std::mutex> lock(msgdetail::bus::g_uid_mutex);

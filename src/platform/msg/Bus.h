@@ -32,6 +32,13 @@
 // outside are validated (BusFrame.h); a bad one is dropped and logged and
 // its connection closed.
 //
+// Other programs are not trusted to be few or kind: a UI thread keeps at
+// most 64 connections for its windows and one process at most 16 of them
+// (a new one closes the least used one of its process, then of anyone),
+// unused connections close after 30 s, and a sender id named in copy-data is
+// a handle only while its connection lasts. A broadcast reaches every
+// endpoint side by side under one deadline.
+//
 // Time-outs are real time (a peer does not follow this process's injected
 // clock). A SendMessageW without a time-out to another process waits at
 // most 5 s. An endpoint whose process died is removed by the first sender
@@ -53,11 +60,14 @@ std::string EndpointPath(HWND hwnd);
 
 struct Stats {
   std::uint64_t frames_dropped = 0;  // malformed, oversized or not allowed
-  std::uint64_t peers_refused = 0;   // wrong uid, or too many connections
+  std::uint64_t peers_refused = 0;   // wrong uid, or a connection closed for too many open
+  std::uint64_t remote_handles = 0;  // window handles standing for other processes' endpoints now
 };
 Stats GetStats();
 
 // Test seam: the uid peers must have (default: our own effective uid).
 void SetExpectedPeerUidForTesting(std::optional<std::uint32_t> uid);
+// Test seam: how long a connection may stay unused (default 30 s).
+void SetIdleTimeoutForTesting(std::optional<int> ms);
 
 }  // namespace qova::bus

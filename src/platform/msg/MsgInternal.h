@@ -33,6 +33,8 @@ struct WindowRecord {
   bool destroying = false;
   std::string endpoint_id;  // this window's bus endpoint, when it has one
   std::string remote_id;    // a window of another process: its endpoint
+  bool pinned = false;      // found by this program (FindWindowW): kept
+  int peer_refs = 0;        // connections that named it as their sender
 };
 
 // Window classes and titles compare without regard to case, as on Windows.
@@ -51,8 +53,16 @@ std::shared_ptr<WindowRecord> FindRecord(HWND hwnd);
 LRESULT CallWindowHandler(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // The class and title of a live local window; false when it is gone.
 bool DescribeWindow(HWND hwnd, std::wstring* class_name, std::wstring* title);
-// The handle standing for another process's endpoint (made on first use).
+// The handle standing for another process's endpoint (made on first use);
+// kept for as long as the process runs.
 HWND ProxyForEndpoint(const std::string& endpoint_id);
+// The same for a sender id a peer named: it lives only while some
+// connection holds it (ReleasePeerProxy), unless the program found that
+// endpoint itself.
+HWND AcquirePeerProxy(const std::string& endpoint_id);
+void ReleasePeerProxy(HWND proxy);
+// How many handles stand for other processes' endpoints (tests).
+std::size_t ProxyCount();
 // Forgets windows of a thread whose queue ends (no messages are sent).
 void DropWindowsOfThread(DWORD tid);
 // The window owning a local bus endpoint id, or null.

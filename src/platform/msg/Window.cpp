@@ -76,18 +76,54 @@ bool DescribeWindow(HWND hwnd, std::wstring* class_name, std::wstring* title) {
   return true;
 }
 
-HWND ProxyForEndpoint(const std::string& endpoint_id) {
-  Registry& r = Registry::Get();
-  std::lock_guard<std::mutex> lock(r.mutex);
+namespace {
+std::shared_ptr<WindowRecord> ProxyLocked(Registry& r, const std::string& endpoint_id) {
   auto it = r.proxies.find(endpoint_id);
-  if (it != r.proxies.end() && r.windows.count(it->second)) return ToHwnd(it->second);
+  if (it != r.proxies.end()) {
+    auto w = r.windows.find(it->second);
+    if (w != r.windows.end()) return w->second;
+  }
   auto rec = std::make_shared<WindowRecord>();
   rec->id = r.next;
   r.next += 2;
   rec->remote_id = endpoint_id;
   r.windows[rec->id] = rec;
   r.proxies[endpoint_id] = rec->id;
+  return rec;
+}
+}  // namespace
+
+HWND ProxyForEndpoint(const std::string& endpoint_id) {
+  Registry& r = Registry::Get();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  auto rec = ProxyLocked(r, endpoint_id);
+  rec->pinned = true;
   return ToHwnd(rec->id);
+}
+
+HWND AcquirePeerProxy(const std::string& endpoint_id) {
+  Registry& r = Registry::Get();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  auto rec = ProxyLocked(r, endpoint_id);
+  ++rec->peer_refs;
+  return ToHwnd(rec->id);
+}
+
+void ReleasePeerProxy(HWND proxy) {
+  Registry& r = Registry::Get();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  auto it = r.windows.find(FromHwnd(proxy));
+  if (it == r.windows.end() || it->second->remote_id.empty()) return;
+  WindowRecord& rec = *it->second;
+  if (--rec.peer_refs > 0 || rec.pinned) return;
+  r.proxies.erase(rec.remote_id);
+  r.windows.erase(it);
+}
+
+std::size_t ProxyCount() {
+  Registry& r = Registry::Get();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  return r.proxies.size();
 }
 
 HWND WindowOfEndpoint(const std::string& endpoint_id) {

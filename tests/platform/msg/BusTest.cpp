@@ -5,6 +5,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <optional>
@@ -406,6 +408,177 @@ TEST_F(BusTest, DeadAndStuckEndpointsNeverBlockASender) {
   PumpUntil([&] { return !log.empty(); });
   ASSERT_EQ(log.size(), 1u);  // our own window got it; the stuck one did not hold us up
   close(stuck);
+}
+
+// A raw connection to a socket path, as any program of the user can make.
+int RawConnect(const std::string& path) {
+  int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Sends one packet, pumping this thread's messages while the receiver (this
+// thread's window) has not made room yet.
+bool SendPumping(int fd, const std::vector<std::uint8_t>& bytes) {
+  for (int i = 0; i < 20000; ++i) {
+    if (send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size())) return true;
+    if (errno != EAGAIN) return false;
+    PumpMessages();
+    char sink[256];
+    while (recv(fd, sink, sizeof sink, MSG_DONTWAIT) > 0) {
+    }
+    usleep(100);
+  }
+  return false;
+}
+
+TEST_F(BusTest, SenderIdsFromAPeerLiveOnlyWithItsConnection) {
+  std::vector<Received> log;
+  HWND main = MakeWindow(L"Bus Senders", &log, 3);
+  std::string path = bus::EndpointPath(main);
+  ASSERT_FALSE(path.empty());
+  const auto baseline = bus::GetStats().remote_handles;
+  // 10,000 copy-data frames, each naming a sender id never seen before,
+  // over two connections.
+  int fds[2] = {RawConnect(path), RawConnect(path)};
+  ASSERT_GE(fds[0], 0);
+  ASSERT_GE(fds[1], 0);
+  std::uint64_t most = 0;
+  for (int i = 0; i < 10000; ++i) {
+    bus::Frame f;
+    f.type = bus::FrameType::kCopyData;
+    f.seq = static_cast<std::uint32_t>(i);
+    f.data_kind = 1;
+    f.data = {1, 2, 3};
+    f.sender = "4242-" + std::to_string(i);
+    ASSERT_TRUE(SendPumping(fds[i % 2], bus::EncodeFrame(f))) << i;
+    if (i % 500 == 0) {
+      PumpMessages();
+      most = std::max(most, bus::GetStats().remote_handles);
+    }
+  }
+  ASSERT_TRUE(PumpUntil([&] { return log.size() == 10000; }));
+  most = std::max(most, bus::GetStats().remote_handles);
+  EXPECT_LE(most, baseline + 2 * 4);  // a few per connection, not one per id
+  // Every copy-data still names its sender while it is handled.
+  EXPECT_NE(log.back().wParam, 0u);
+  EXPECT_FALSE(IsLocalWindow(reinterpret_cast<HWND>(log.back().wParam)));
+  close(fds[0]);
+  close(fds[1]);
+  EXPECT_TRUE(PumpUntil([&] { return bus::GetStats().remote_handles == baseline; }));
+  EXPECT_FALSE(IsWindow(reinterpret_cast<HWND>(log.back().wParam)));
+}
+
+TEST_F(BusTest, OnePeerHoldingManyConnectionsDoesNotShutOutAnother) {
+  std::vector<Received> log;
+  HWND main = MakeWindow(L"Bus Crowded", &log, 12);
+  std::string path = bus::EndpointPath(main);
+  ASSERT_FALSE(path.empty());
+  // One process opens 70 connections and leaves them idle.
+  std::vector<int> hog;
+  for (int i = 0; i < 70; ++i) {
+    int fd = RawConnect(path);
+    ASSERT_GE(fd, 0) << i;
+    hog.push_back(fd);
+    if (i % 8 == 0) PumpMessages();
+  }
+  PumpMessages();
+  // Only its most recent connections stay open; those closed show it
+  // (a post there fails at once instead of counting as delivered).
+  std::vector<std::uint8_t> post = Valid(WM_USER + 6);
+  SetMessageAcceptedFromOtherProcesses(WM_USER + 6, true);
+  auto closed = [&](int fd) { return send(fd, post.data(), post.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0; };
+  EXPECT_TRUE(closed(hog.front()));
+  EXPECT_FALSE(closed(hog.back()));
+  ASSERT_TRUE(PumpUntil([&] { return log.size() == 1; }));  // the post on the open one arrived
+  // A second program still gets through, with a send and with a post.
+  for (const char* verb : {"send", "post"}) {
+    PeerProcess other({verb, "--title", "Bus Crowded", "--message", std::to_string(WM_USER + 6), "--wparam", "2",
+                       "--timeout-ms", "5000"});
+    EXPECT_EQ(other.Wait(), 0) << verb;
+  }
+  ASSERT_TRUE(PumpUntil([&] { return log.size() == 3; }));
+  EXPECT_EQ(log[1].wParam, 2u);
+  EXPECT_EQ(log[2].wParam, 2u);
+  for (int fd : hog) close(fd);
+  SetMessageAcceptedFromOtherProcesses(WM_USER + 6, false);
+}
+
+TEST_F(BusTest, UnusedConnectionsCloseAfterTheIdleTime) {
+  std::vector<Received> log;
+  HWND main = MakeWindow(L"Bus Idle", &log);
+  int fd = RawConnect(bus::EndpointPath(main));
+  ASSERT_GE(fd, 0);
+  PumpMessages();
+  bus::SetIdleTimeoutForTesting(50);
+  usleep(80'000);
+  int fresh = RawConnect(bus::EndpointPath(main));  // the next connection finds the idle one expired
+  ASSERT_GE(fresh, 0);
+  pollfd p{fd, POLLIN, 0};
+  EXPECT_TRUE(PumpUntil([&] { return poll(&p, 1, 0) > 0; }, 5000));
+  char b;
+  EXPECT_EQ(recv(fd, &b, 1, MSG_DONTWAIT), 0);
+  bus::SetIdleTimeoutForTesting(std::nullopt);
+  close(fd);
+  close(fresh);
+}
+
+TEST_F(BusTest, StuckEndpointsCostABroadcastOneDeadlineInAll) {
+  std::string dir = Dir();
+  ASSERT_FALSE(dir.empty());
+  // Ten endpoints that listen and never accept: five with room in their
+  // backlog, five with it full.
+  std::vector<int> fds;
+  for (int i = 0; i < 10; ++i) {
+    std::string id = "9999990" + std::to_string(i) + "-1";
+    bus::Frame info;
+    info.type = bus::FrameType::kWindowInfo;
+    info.title = "Stuck " + std::to_string(i);
+    std::vector<std::uint8_t> bytes = bus::EncodeFrame(info);
+    std::ofstream(dir + "/" + id + ".info", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::string p = dir + "/" + id + ".sock";
+    std::strncpy(addr.sun_path, p.c_str(), sizeof addr.sun_path - 1);
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(listen(fd, 0), 0);
+    fds.push_back(fd);
+    if (i % 2) {
+      for (int n = 0; n < 8; ++n) {
+        int c = RawConnect(p);
+        if (c < 0) break;
+        fds.push_back(c);
+      }
+    }
+  }
+  UINT ping = RegisterWindowMessageW(L"Bus_Ping");
+  std::vector<Received> log;
+  MakeWindow(L"Bus Alive Too", &log);
+  struct Case {
+    const char* what;
+    DWORD flags;
+    int deadline_ms;
+  } cases[] = {{"post", BSF_POSTMESSAGE, 500}, {"send", 0, 1000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DWORD recipients = BSM_APPLICATIONS;
+    auto start = std::chrono::steady_clock::now();
+    long r = BroadcastSystemMessageW(c.flags, &recipients, ping, 1, 2);
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(r, -1);  // some were not reached, and the broadcast says so
+    EXPECT_LT(ms, 3 * c.deadline_ms);  // one after the other they would take ten deadlines
+  }
+  PumpUntil([&] { return log.size() >= 2; });
+  EXPECT_EQ(log.size(), 2u);  // our own window got both
+  for (int fd : fds) close(fd);
 }
 
 }  // namespace
