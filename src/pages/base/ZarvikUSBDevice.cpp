@@ -230,6 +230,9 @@ void CZarvikUSBDevice::SetLightParams(LightParams params) {
 void CZarvikUSBDevice::SetSelectedEntry(int index) { m_nSelectedEntry = index; }
 void CZarvikUSBDevice::SetAudioSpectrum(const std::int32_t*, int) {}
 void CZarvikUSBDevice::SetAudioLevels(const std::int32_t*, int) {}
+bool CZarvikUSBDevice::OpenInputInterface(const wchar_t*, int) { return false; }
+void CZarvikUSBDevice::CloseInputInterface(int) {}
+bool CZarvikUSBDevice::IsInputInterfaceOpen(int) { return false; }
 int CZarvikUSBDevice::GetFunctionSwitchState() { return m_nFunctionPage; }
 
 void CZarvikUSBDevice::SetFunctionSwitchState(int page) {

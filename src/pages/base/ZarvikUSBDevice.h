@@ -136,6 +136,19 @@ class CZarvikUSBDevice : public CHorizontalLayoutUI, public CNotifyPump, public 
   virtual void SetSelectedEntry(int index);
   virtual void SetAudioSpectrum(const std::int32_t* values, int count);
   virtual void SetAudioLevels(const std::int32_t* values, int count);
+  // The input interface of one connection, handed over by the main window;
+  // `type` is the model id of its slot (1 / 9 keyboard by cable / receiver,
+  // 2 / 6 mouse, 3 mouse pad, 7 headset). The base page has none.
+  virtual bool OpenInputInterface(const wchar_t* path, int type);
+  virtual void CloseInputInterface(int type);
+  virtual bool IsInputInterfaceOpen(int type);
+  // The LED the page previews on its picture (the mouse); -1 for none.
+  virtual void SetPreviewLed(int led) { m_nPreviewLed = led; }
+  int GetPreviewLed() const { return m_nPreviewLed; }
+  // 1 while the page follows the synchronised lighting: its own lighting
+  // thread then leaves the LED colours alone.
+  void SetLightSynced(int on) { m_nLightSynced.store(on); }
+  int IsLightSynced() const { return m_nLightSynced.load(); }
 
   // The three-value form of the music-lighting record.
   void SetAudioLightInfo(DWORD modeAndBackground, DWORD foregroundAndFlag, DWORD colorTypeFlag) {
@@ -269,6 +282,8 @@ class CZarvikUSBDevice : public CHorizontalLayoutUI, public CNotifyPump, public 
   int m_nModeValue = 0;
   DeviceIdentity m_identity;
   int m_nLightListIndex = 0;
+  int m_nPreviewLed = -1;
+  std::atomic<int> m_nLightSynced{0};
   AudioLightRecord m_audioLight;
 
  private:
