@@ -107,8 +107,8 @@ void BuildAndLayout(benchmark::State& state) {
 }
 
 // The same, but every build sees bytes it has not seen before (a counter in
-// a trailing comment), so nothing kept from an earlier build applies: the
-// cost of a layout's first build.
+// a trailing comment, kept across the trials the library runs), so nothing
+// kept from an earlier build applies: the cost of a layout's first build.
 void FirstBuildAndLayout(benchmark::State& state) {
   char dir[] = "/tmp/dui_bench_XXXXXX";
   if (!mkdtemp(dir)) {
@@ -119,7 +119,7 @@ void FirstBuildAndLayout(benchmark::State& state) {
   CPaintManagerUI::SetResourcePath(CDuiString::FromUtf8(dir));
   const CDuiString text = L"layout.xml";
   double build = 0, parse = 0;
-  long serial = 0;
+  static long serial = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const std::string xml = Layout() + "<!-- " + std::to_string(++serial) + " -->";

@@ -1,11 +1,16 @@
-// Painting an 800 x 572 window of 300 controls, all of it and one control,
+// Painting an 800 x 572 window of 361 controls, all of it and one control,
 // each as a ratio to a plain cairo fill of the same surface measured in the
-// same run; and the wake-ups of an idle window's message loop.
+// same run; and the wake-ups of an idle window's message loop and process.
 #include <benchmark/benchmark.h>
 
+#include <dirent.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <fstream>
 #include <string>
 
+#include "platform/base/Thread.h"
 #include "platform/dui/UIlib.h"
 #include "platform/dui/render/Canvas.h"
 #include "platform/dui/x11/X11Backend.h"
@@ -160,8 +165,63 @@ void IdleX11WindowWakeups(benchmark::State& state) {
   qova::dui::x11::ShutdownDisplayBackend();
 }
 
+// Times the other threads of this process went to sleep since they started:
+// each is one wake-up later (or one now, for a thread that sleeps still).
+long OtherThreadSleeps() {
+  long total = 0;
+  const std::string self = std::to_string(gettid());
+  DIR* d = opendir("/proc/self/task");
+  if (!d) return -1;
+  while (dirent* e = readdir(d)) {
+    if (e->d_name[0] == '.' || self == e->d_name) continue;
+    std::ifstream status(std::string("/proc/self/task/") + e->d_name + "/status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::stol(line.substr(24));
+  }
+  closedir(d);
+  return total;
+}
+
+// A shown window while a worker that ignored its stop deadline still runs:
+// the process should sleep until something happens. Counts the window
+// loop's wake-ups and every other thread's over ten seconds.
+void LateWorkerWakeups(benchmark::State& state) {
+  long wakeups = 0;
+  for (auto _ : state) {
+    IdleWnd wnd;
+    wnd.Create(nullptr, L"idle", WS_POPUP | WS_VISIBLE, 0, 0, 0, kWidth, kHeight);
+    wnd.ShowWindow(true, false);
+    qova::Event release(true, false);
+    qova::WorkerThread worker;
+    worker.Start([&release](qova::Event&) { release.Wait(INFINITE); });
+    worker.Stop(10);  // late: handed to the reaper
+    const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < settle) {
+      qova::WaitForQueue(-1, 20);
+      qova::PumpMessages();
+    }
+    const long before = OtherThreadSleeps();
+    long loop = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+      if (left <= 0) break;
+      if (qova::WaitForQueue(-1, static_cast<DWORD>(left)) != WAIT_TIMEOUT) ++loop;
+      qova::PumpMessages();
+    }
+    wakeups = loop + OtherThreadSleeps() - before;
+    release.Set();
+    qova::WorkerThread::JoinLateThreads();
+    wnd.Close();
+    for (int i = 0; i < 10; ++i) qova::PumpMessages();
+  }
+  state.counters["wakeups_in_10s"] = static_cast<double>(wakeups);
+}
+
 }  // namespace
 
+BENCHMARK(LateWorkerWakeups)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(IdleWindowWakeups)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(IdleX11WindowWakeups)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainFill)->Unit(benchmark::kMicrosecond);

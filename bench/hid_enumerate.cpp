@@ -58,12 +58,10 @@ std::size_t ReadRaw(const Tree& t) {
   return total;
 }
 
-double SecondsPer(int passes, const Tree& t) {
-  auto start = std::chrono::steady_clock::now();
-  std::size_t sink = 0;
-  for (int i = 0; i < passes; ++i) sink += ReadRaw(t);
-  benchmark::DoNotOptimize(sink);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / passes;
+double RawSeconds(const Tree& t) {
+  const auto start = std::chrono::steady_clock::now();
+  benchmark::DoNotOptimize(ReadRaw(t));
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void BM_RawSysfsRead(benchmark::State& state) {
@@ -74,18 +72,19 @@ void BM_RawSysfsRead(benchmark::State& state) {
 void BM_EnumerateTwentyNodes(benchmark::State& state) {
   Tree t;
   qova::hid::HidrawBackend backend(t.options);
-  const double raw = SecondsPer(200, t);
   std::vector<qova::hid::HidInterfaceInfo> list;
-  auto start = std::chrono::steady_clock::now();
+  double enumerate = 0, raw = 0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     list.clear();
     backend.Enumerate(&list);
     benchmark::DoNotOptimize(list.data());
+    enumerate += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The baseline, interleaved so both see the same machine load.
+    raw += RawSeconds(t);
   }
-  const double per = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                     static_cast<double>(state.iterations());
   state.counters["interfaces"] = static_cast<double>(list.size());
-  state.counters["ratio_to_raw_read"] = per / raw;
+  state.counters["ratio_to_raw_read"] = raw > 0 ? enumerate / raw : 0;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/base/Thread.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <list>
 #include <mutex>
@@ -9,7 +10,9 @@
 namespace qova {
 namespace {
 
-// Joins threads that outlived their stop time-out, once they end.
+// Joins threads that outlived their stop time-out, once they end. It sleeps
+// until a late thread is handed over or one of them ends (the thread tells
+// it on its way out), so a process with a stuck worker stays idle.
 class LateReaper {
  public:
   static LateReaper& Get() {
@@ -24,15 +27,23 @@ class LateReaper {
     cv_.notify_all();
   }
 
+  // A late thread has set its done event.
+  void Ended() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    cv_.notify_all();
+  }
+
   int Count() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return static_cast<int>(items_.size());
+    return static_cast<int>(items_.size()) + joining_;
   }
 
   void JoinAll() {
     std::unique_lock<std::mutex> lock(mutex_);
-    cv_.wait(lock, [&] { return items_.empty(); });
+    joined_.wait(lock, [&] { return items_.empty() && joining_ == 0; });
   }
+
+  unsigned long Wakeups() const { return wakeups_.load(); }
 
  private:
   struct Item {
@@ -44,23 +55,35 @@ class LateReaper {
   void Run() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
+      std::list<Item> ended;
       for (auto it = items_.begin(); it != items_.end();) {
-        if (it->done->IsSet()) {
-          it->thread.join();
-          it = items_.erase(it);
-          cv_.notify_all();
-        } else {
-          ++it;
-        }
+        auto next = std::next(it);
+        if (it->done->IsSet()) ended.splice(ended.end(), items_, it);
+        it = next;
       }
-      cv_.wait_for(lock, std::chrono::milliseconds(20));
+      if (!ended.empty()) {
+        // Joined without the lock: an ending thread takes it to say so.
+        joining_ += static_cast<int>(ended.size());
+        lock.unlock();
+        for (Item& item : ended) item.thread.join();
+        ended.clear();
+        lock.lock();
+        joining_ = 0;
+        joined_.notify_all();
+        continue;
+      }
+      cv_.wait(lock);
+      ++wakeups_;
     }
   }
 
   std::mutex mutex_;
-  std::condition_variable cv_;
+  std::condition_variable cv_;      // the reaper's: something to look at
+  std::condition_variable joined_;  // JoinAll's: a thread was joined
   std::list<Item> items_;
   std::thread reaper_;
+  int joining_ = 0;
+  std::atomic<unsigned long> wakeups_{0};
 };
 
 }  // namespace
@@ -80,6 +103,9 @@ bool WorkerThread::Start(Body body, std::string name) {
   thread_ = std::thread([state, body = std::move(body)] {
     body(state->stop);
     state->done.Set();
+    // Stop() sets `late` before it hands the thread over; the reaper looks
+    // at every thread it is handed, so a thread that missed the flag is seen.
+    if (state->late.load()) LateReaper::Get().Ended();
   });
   return true;
 }
@@ -100,6 +126,7 @@ bool WorkerThread::Stop(DWORD timeout_ms) {
     return true;
   }
   DebugOutput(L"线程退出：：对象处于非激发状态，超时\n");
+  state_->late.store(true);
   std::shared_ptr<State> state = state_;
   Event* done = &state->done;
   LateReaper::Get().Adopt(std::move(thread_), std::shared_ptr<Event>(state, done), done);
@@ -109,5 +136,7 @@ bool WorkerThread::Stop(DWORD timeout_ms) {
 int WorkerThread::LateThreadCount() { return LateReaper::Get().Count(); }
 
 void WorkerThread::JoinLateThreads() { LateReaper::Get().JoinAll(); }
+
+unsigned long WorkerThread::ReaperWakeups() { return LateReaper::Get().Wakeups(); }
 
 }  // namespace qova

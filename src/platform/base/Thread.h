@@ -44,11 +44,14 @@ class WorkerThread {
   static int LateThreadCount();
   // Blocks until every late thread has ended (tests, program exit).
   static void JoinLateThreads();
+  // Times the reaper woke up (to join a late thread or look at a new one).
+  static unsigned long ReaperWakeups();
 
  private:
   struct State {
     Event stop{true, false};
     Event done{true, false};
+    std::atomic<bool> late{false};  // handed to the reaper
     std::string name;
   };
   std::shared_ptr<State> state_;

@@ -143,3 +143,34 @@ TEST(WorkerThread, LateThreadIsReportedAndJoinedLaterNotKilled) {
   EXPECT_TRUE(*finished);
   EXPECT_EQ(WorkerThread::LateThreadCount(), 0);
 }
+
+TEST(WorkerThread, ReaperSleepsWhileALateThreadRunsAndJoinsItWhenItEnds) {
+  auto release = std::make_shared<Event>(true);
+  auto finished = std::make_shared<std::atomic<bool>>(false);
+  WorkerThread worker;
+  worker.Start([release, finished](Event&) {
+    release->Wait(INFINITE);
+    *finished = true;
+  });
+  ASSERT_FALSE(worker.Stop(10));
+  // Settle: the reaper looks at the thread it was handed, then sleeps.
+  unsigned long before = WorkerThread::ReaperWakeups();
+  for (int i = 0; i < 40; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const unsigned long now = WorkerThread::ReaperWakeups();
+    if (now == before) break;
+    before = now;
+  }
+  // Idle with a late thread: not one wake-up (a polling reaper makes one per period).
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(WorkerThread::ReaperWakeups(), before);
+  EXPECT_EQ(WorkerThread::LateThreadCount(), 1);
+  EXPECT_FALSE(*finished);
+  // The thread ends: the reaper wakes for it and joins it.
+  release->Set();
+  WorkerThread::JoinLateThreads();
+  EXPECT_TRUE(*finished);
+  EXPECT_EQ(WorkerThread::LateThreadCount(), 0);
+  EXPECT_GE(WorkerThread::ReaperWakeups(), before + 1);
+  EXPECT_LE(WorkerThread::ReaperWakeups(), before + 2);
+}
