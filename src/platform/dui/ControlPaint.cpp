@@ -14,6 +14,7 @@
 #include "platform/dui/popup/UIComboDrop.h"
 #include "platform/dui/render/Canvas.h"
 #include "platform/dui/render/RenderEngine.h"
+#include "platform/dui/render/Text.h"
 
 namespace {
 
@@ -379,10 +380,7 @@ void CEditUI::PaintText(HDC hDC) {
     }
   }
   // Caret and selection positions from the width of the text before them.
-  auto xAt = [&](long chars) {
-    const CDuiString head = shown.Left(static_cast<int>(chars));
-    return rc.left + static_cast<int>(hDC->MeasureText(head, font, DT_SINGLELINE).cx);
-  };
+  auto xAt = [&](long chars) { return rc.left + qova::dui::CaretX(shown, font, chars, hDC->DpiScale()); };
   const long selStart = GetSelStart(), selEnd = GetSelEnd();
   if (IsFocused() && selEnd > selStart) {
     const RECT sel{xAt(selStart), rc.top + 2, xAt(selEnd), rc.bottom - 2};

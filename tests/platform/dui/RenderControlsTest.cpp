@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "platform/dui/UIlib.h"
 #include "platform/dui/popup/UIComboDrop.h"
@@ -93,6 +95,83 @@ int InkIn(const CCanvas& c, const RECT& r, DWORD bg) {
   for (int y = r.top; y < r.bottom; ++y)
     for (int x = r.left; x < r.right; ++x) n += !Near(c.GetPixel(x, y), bg, 40);
   return n;
+}
+
+std::vector<DWORD> Pixels(const CCanvas& c) {
+  std::vector<DWORD> px;
+  px.reserve(static_cast<std::size_t>(c.Width()) * c.Height());
+  for (int y = 0; y < c.Height(); ++y)
+    for (int x = 0; x < c.Width(); ++x) px.push_back(c.GetPixel(x, y));
+  return px;
+}
+
+// Kept text layouts must follow every change that reshapes a text: after
+// each change the picture and the measured extents equal those made from
+// layouts built afresh.
+TEST_F(Painted, KeptLayoutsFollowTextFontWidthDpiAndLanguage) {
+  std::filesystem::create_directories(dir_ / "skin");
+  std::ofstream(dir_ / "skin/lan_one.xml") << "<?xml version='1.0' encoding='utf-8'?><Language name='One'>"
+                                              "<Text id='caption_key' value='First language caption'/></Language>";
+  std::ofstream(dir_ / "skin/lan_two.xml") << "<?xml version='1.0' encoding='utf-8'?><Language name='Two'>"
+                                              "<Text id='caption_key' value='Zweite Sprache, längerer Titel'/></Language>";
+  CResourceManager* res = CResourceManager::GetInstance();
+  struct Case {
+    const char* what;
+    std::function<void(CPaintManagerUI&, CLabelUI*)> change;
+  };
+  const Case cases[] = {
+      {"text", [](CPaintManagerUI&, CLabelUI* l) { l->SetText(L"Quite another text"); }},
+      {"font id", [](CPaintManagerUI& pm, CLabelUI* l) {
+         pm.AddFont(3, L"", 22, true, false, false);
+         l->SetFont(3);
+       }},
+      {"font redefined", [](CPaintManagerUI& pm, CLabelUI*) { pm.AddFont(1, L"", 19, false, true, true); }},
+      {"width", [](CPaintManagerUI&, CLabelUI* l) { l->SetFixedWidth(70); }},
+      {"dpi", [](CPaintManagerUI& pm, CLabelUI*) { pm.SetDPI(144); }},
+      {"language", [res](CPaintManagerUI&, CLabelUI*) {
+         res->SetLanguage(L"Two");
+         ASSERT_TRUE(res->LoadLanguage(L"lan_two.xml"));
+         res->ReloadText();
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ASSERT_TRUE(res->LoadLanguage(L"lan_one.xml"));
+    pm_.SetDPI(96);
+    pm_.AddFont(1, L"", 14, false, false, false);
+    Build(R"(<Window size="400,300"><VerticalLayout bkcolor="#FF1B1E24">
+        <Label name="cap" text="caption_key" font="1" width="160" height="40" endellipsis="true" textcolor="#FFFFFFFF"/>
+        <Control/></VerticalLayout></Window>)");
+    auto* label = Find<CLabelUI>(L"cap");
+    ASSERT_NE(label, nullptr);
+    const std::vector<DWORD> before = Pixels(Paint());
+    k.change(pm_, label);
+    pm_.UpdateLayout();
+    const std::vector<DWORD> kept = Pixels(Paint());
+    const SIZE keptSize = CRenderEngine::GetTextSize(nullptr, &pm_, label->GetText(), label->GetFont(), DT_SINGLELINE);
+    EXPECT_NE(kept, before) << "the change shows";
+    qova::dui::DropKeptLayouts();
+    EXPECT_EQ(qova::dui::KeptLayoutCount(), 0u);
+    const std::vector<DWORD> fresh = Pixels(Paint());
+    const SIZE freshSize = CRenderEngine::GetTextSize(nullptr, &pm_, label->GetText(), label->GetFont(), DT_SINGLELINE);
+    EXPECT_TRUE(kept == fresh) << "kept layouts paint what fresh ones do";
+    EXPECT_EQ(keptSize.cx, freshSize.cx);
+    EXPECT_EQ(keptSize.cy, freshSize.cy);
+  }
+  res->ResetTextMap();
+  pm_.SetDPI(96);
+}
+
+// A repaint of unchanged texts shapes none of them again.
+TEST_F(Painted, RepaintReusesKeptLayouts) {
+  Build(R"(<Window size="400,300"><VerticalLayout bkcolor="#FF1B1E24">
+      <Label text="One" height="20"/><Button text="Two" height="20"/><Edit name="e" text="Three" height="20"/>
+      <Control/></VerticalLayout></Window>)");
+  const std::vector<DWORD> first = Pixels(Paint());
+  const unsigned long made = qova::dui::LayoutsMade();
+  const std::vector<DWORD> again = Pixels(Paint());
+  EXPECT_EQ(qova::dui::LayoutsMade(), made);
+  EXPECT_TRUE(first == again);
 }
 
 TEST_F(Painted, ColoursImagesTextBordersAndStates) {

@@ -4,6 +4,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <mutex>
 
@@ -37,8 +38,16 @@ void AddFaceAliases(FcConfig* config) {
   FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kAliases), FcFalse);
 }
 
+std::atomic<unsigned>& MapGeneration() {
+  static std::atomic<unsigned> g{0};
+  return g;
+}
+
 // Pango's font maps cache fontconfig's answers; a new map sees the new fonts.
-void ResetFontMap() { pango_cairo_font_map_set_default(nullptr); }
+void ResetFontMap() {
+  pango_cairo_font_map_set_default(nullptr);
+  ++MapGeneration();
+}
 
 void EnsureConfig() {
   static std::once_flag once;
@@ -75,6 +84,8 @@ void RemovePrivateFontFile(const std::string& path) {
   for (const std::string& p : Added()) FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(p.c_str()));
   ResetFontMap();
 }
+
+unsigned FontMapGeneration() { return MapGeneration().load(); }
 
 std::vector<std::string> PrivateFontFiles() {
   std::lock_guard<std::mutex> g(FontMutex());

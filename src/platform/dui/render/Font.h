@@ -32,6 +32,9 @@ bool AddPrivateFontFile(const std::string& path);
 // Forgets one file added above (the others stay).
 void RemovePrivateFontFile(const std::string& path);
 std::vector<std::string> PrivateFontFiles();
+// Counts the times the font files changed: what was shaped with the older
+// fonts (kept text layouts) is stale once it moves.
+unsigned FontMapGeneration();
 // True when fontconfig knows a face of exactly this family name.
 bool HasFontFamily(const std::string& family);
 

@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <cwctype>
+#include <list>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/dui/render/Font.h"
@@ -245,34 +247,107 @@ cairo_t* MeasureContext() {
   return h.cr;
 }
 
-// A layout for the text in rc's width; the caller unrefs it.
-PangoLayout* MakeLayout(cairo_t* cr, const CDuiString& textIn, const TFontInfo* font, UINT format, int width, int height,
-                        bool markup, double scale) {
-  PangoLayout* layout = pango_cairo_create_layout(cr);
-  pango_layout_set_font_description(layout, RealiseFont(font, scale));
-  CDuiString text = textIn;
-  const bool single = (format & DT_SINGLELINE) != 0;
-  if (single) {
-    text.Replace(L"\r\n", L" ");
-    text.Replace(L"\n", L" ");
-    text.Replace(L"\r", L" ");
-  } else {
-    text.Replace(L"\r\n", L"\n");
+// What decides a layout's shape: the text, the realised font, the format
+// bits pango sees and the box where wrapping or ellipsis use it. Colour and
+// position are applied when drawing, so they are not part of it.
+struct LayoutKey {
+  std::wstring text;
+  std::string markup;  // the pango markup of tagged text (fonts of {f n} resolved)
+  const PangoFontDescription* font = nullptr;
+  bool underline = false;
+  UINT format = 0;
+  int width = -1;
+  int height = -1;
+
+  bool operator==(const LayoutKey& o) const {
+    return font == o.font && underline == o.underline && format == o.format && width == o.width && height == o.height &&
+           text == o.text && markup == o.markup;
   }
-  bool done = false;
-  if (markup) {
-    FontLookup lookup;
-    if (tScopedLookup && *tScopedLookup) {
-      lookup = *tScopedLookup;
-    } else {
-      std::lock_guard<std::mutex> g(LookupMutex());
-      lookup = GlobalLookup();
+};
+
+struct LayoutKeyHash {
+  std::size_t operator()(const LayoutKey& k) const {
+    std::size_t h = std::hash<std::wstring>()(k.text);
+    auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+    if (!k.markup.empty()) mix(std::hash<std::string>()(k.markup));
+    mix(std::hash<const void*>()(k.font));
+    mix(k.format | (k.underline ? 0x80000000u : 0u));
+    mix(static_cast<std::size_t>(k.width) * 31 + static_cast<std::size_t>(k.height));
+    return h;
+  }
+};
+
+struct KeptLayout {
+  PangoLayout* layout = nullptr;
+  PangoRectangle ink{};      // pixel extents
+  PangoRectangle logical{};
+};
+
+constexpr UINT kShapeBits = DT_SINGLELINE | DT_WORDBREAK | DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS | DT_CENTER | DT_RIGHT;
+constexpr std::size_t kKeptLayouts = 2048;
+
+// Layouts kept per thread (pango objects are not shared between threads),
+// all made in one context whose font options are set once, least recently
+// used first out. A change of font files drops them all.
+class LayoutCache {
+ public:
+  ~LayoutCache() { Clear(); }
+
+  const KeptLayout& Get(LayoutKey&& key, const CDuiString& text, bool markup) {
+    Refresh();
+    auto found = index_.find(key);
+    if (found != index_.end()) {
+      order_.splice(order_.begin(), order_, found->second);
+      return found->second->second;
     }
-    std::string m;
-    if (ToPangoMarkup(text, lookup, &m, scale)) {
+    KeptLayout kept;
+    kept.layout = Make(key, text, markup);
+    pango_layout_get_pixel_extents(kept.layout, &kept.ink, &kept.logical);
+    order_.emplace_front(std::move(key), kept);
+    index_.emplace(order_.front().first, order_.begin());
+    ++made_;
+    while (order_.size() > kKeptLayouts) {
+      g_object_unref(order_.back().second.layout);
+      index_.erase(order_.back().first);
+      order_.pop_back();
+    }
+    return order_.front().second;
+  }
+
+  void Clear() {
+    for (auto& e : order_) g_object_unref(e.second.layout);
+    order_.clear();
+    index_.clear();
+    if (context_) g_object_unref(context_);
+    context_ = nullptr;
+  }
+
+  std::size_t Size() const { return order_.size(); }
+  unsigned long Made() const { return made_; }
+
+ private:
+  void Refresh() {
+    const unsigned generation = FontMapGeneration();
+    if (context_ && generation == generation_) return;
+    PangoFontMap* old = context_ ? pango_context_get_font_map(context_) : nullptr;
+    // The thread that added the fonts has a new default map already; other
+    // threads get one here so they see the new faces too.
+    if (old && old == pango_cairo_font_map_get_default()) pango_cairo_font_map_set_default(nullptr);
+    Clear();
+    generation_ = generation;
+    context_ = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    // The font options and matrix of an image surface, as every canvas has.
+    pango_cairo_update_context(MeasureContext(), context_);
+  }
+
+  PangoLayout* Make(const LayoutKey& key, const CDuiString& textIn, bool markup) {
+    PangoLayout* layout = pango_layout_new(context_);
+    pango_layout_set_font_description(layout, key.font);
+    bool done = false;
+    if (markup) {
       PangoAttrList* attrs = nullptr;
       char* plain = nullptr;
-      if (pango_parse_markup(m.c_str(), -1, 0, &attrs, &plain, nullptr, nullptr)) {
+      if (pango_parse_markup(key.markup.c_str(), -1, 0, &attrs, &plain, nullptr, nullptr)) {
         pango_layout_set_text(layout, plain, -1);
         pango_layout_set_attributes(layout, attrs);
         pango_attr_list_unref(attrs);
@@ -280,35 +355,85 @@ PangoLayout* MakeLayout(cairo_t* cr, const CDuiString& textIn, const TFontInfo* 
         done = true;
       }
     }
-  }
-  if (!done) pango_layout_set_text(layout, text.ToUtf8().c_str(), -1);
-  if (font && font->bUnderline) {
-    PangoAttrList* attrs = pango_layout_get_attributes(layout);
-    PangoAttrList* list = attrs ? pango_attr_list_copy(attrs) : pango_attr_list_new();
-    pango_attr_list_insert(list, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-    pango_layout_set_attributes(layout, list);
-    pango_attr_list_unref(list);
-  }
-  const bool ellipsis = (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) != 0;
-  const bool wrap = !single && (format & DT_WORDBREAK) != 0;
-  if (width > 0 && (wrap || ellipsis)) {
-    pango_layout_set_width(layout, width * PANGO_SCALE);
-    if (wrap) pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-    if (ellipsis) {
-      pango_layout_set_ellipsize(layout, (format & DT_PATH_ELLIPSIS) ? PANGO_ELLIPSIZE_MIDDLE : PANGO_ELLIPSIZE_END);
-      if (!single && height > 0) pango_layout_set_height(layout, height * PANGO_SCALE);
+    if (!done) pango_layout_set_text(layout, textIn.ToUtf8().c_str(), -1);
+    if (key.underline) {
+      PangoAttrList* attrs = pango_layout_get_attributes(layout);
+      PangoAttrList* list = attrs ? pango_attr_list_copy(attrs) : pango_attr_list_new();
+      pango_attr_list_insert(list, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+      pango_layout_set_attributes(layout, list);
+      pango_attr_list_unref(list);
+    }
+    const UINT format = key.format;
+    if (key.width > 0) {
+      const bool single = (format & DT_SINGLELINE) != 0;
+      const bool ellipsis = (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) != 0;
+      pango_layout_set_width(layout, key.width * PANGO_SCALE);
+      if (!single && (format & DT_WORDBREAK)) pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+      if (ellipsis) {
+        pango_layout_set_ellipsize(layout, (format & DT_PATH_ELLIPSIS) ? PANGO_ELLIPSIZE_MIDDLE : PANGO_ELLIPSIZE_END);
+        if (key.height > 0) pango_layout_set_height(layout, key.height * PANGO_SCALE);
+      }
     }
     if (format & DT_CENTER) {
       pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
     } else if (format & DT_RIGHT) {
       pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT);
     }
-  } else if (format & DT_CENTER) {
-    pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
-  } else if (format & DT_RIGHT) {
-    pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT);
+    return layout;
   }
-  return layout;
+
+  using Entry = std::pair<LayoutKey, KeptLayout>;
+  std::list<Entry> order_;
+  std::unordered_map<LayoutKey, std::list<Entry>::iterator, LayoutKeyHash> index_;
+  PangoContext* context_ = nullptr;
+  unsigned generation_ = 0;
+  unsigned long made_ = 0;
+};
+
+LayoutCache& Layouts() {
+  thread_local LayoutCache cache;
+  return cache;
+}
+
+// The kept layout for the text in a box of width x height; a plain layout
+// when the tags of a markup text do not nest.
+const KeptLayout& FindLayout(const CDuiString& textIn, const TFontInfo* font, UINT format, int width, int height, bool markup,
+                             double scale) {
+  LayoutKey key;
+  key.font = RealiseFont(font, scale);
+  key.underline = font && font->bUnderline;
+  key.format = format & kShapeBits;
+  const bool single = (format & DT_SINGLELINE) != 0;
+  const bool ellipsis = (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) != 0;
+  const bool wrap = !single && (format & DT_WORDBREAK) != 0;
+  // The box matters only where the text wraps or is cut to it.
+  if (width > 0 && (wrap || ellipsis)) {
+    key.width = width;
+    if (ellipsis && !single && height > 0) key.height = height;
+  }
+  CDuiString text = textIn;
+  if (single) {
+    text.Replace(L"\r\n", L" ");
+    text.Replace(L"\n", L" ");
+    text.Replace(L"\r", L" ");
+  } else {
+    text.Replace(L"\r\n", L"\n");
+  }
+  // Text without tags is laid out plainly either way.
+  bool tagged = markup && (text.Find(L'{') >= 0 || text.Find(L'<') >= 0);
+  if (tagged) {
+    FontLookup lookup;
+    if (tScopedLookup && *tScopedLookup) {
+      lookup = *tScopedLookup;
+    } else {
+      std::lock_guard<std::mutex> g(LookupMutex());
+      lookup = GlobalLookup();
+    }
+    tagged = ToPangoMarkup(text, lookup, &key.markup, scale);
+  }
+  if (!tagged) key.markup.clear();
+  key.text = text.str();
+  return Layouts().Get(std::move(key), text, tagged);
 }
 
 }  // namespace
@@ -317,20 +442,15 @@ void DrawLayoutText(cairo_t* cr, RECT& rc, const CDuiString& text, DWORD argb, c
                     double scale) {
   const int w = rc.right - rc.left;
   const int h = rc.bottom - rc.top;
-  PangoLayout* layout = MakeLayout(cr ? cr : MeasureContext(), text, font, format, w, h, markup, scale);
-  PangoRectangle ink, logical;
-  pango_layout_get_pixel_extents(layout, &ink, &logical);
+  if (!(format & DT_CALCRECT) && (!cr || text.IsEmpty() || w <= 0 || h <= 0)) return;
+  const KeptLayout& kept = FindLayout(text, font, format, w, h, markup, scale);
+  const PangoRectangle& logical = kept.logical;
   if (format & DT_CALCRECT) {
     rc.right = rc.left + logical.width;
     rc.bottom = rc.top + logical.height;
-    g_object_unref(layout);
     return;
   }
-  if (!cr || text.IsEmpty() || w <= 0 || h <= 0) {
-    g_object_unref(layout);
-    return;
-  }
-  const bool sized = pango_layout_get_width(layout) > 0;
+  const bool sized = pango_layout_get_width(kept.layout) > 0;
   double x = rc.left;
   if (!sized) {
     // The layout is as wide as its text: place the block ourselves.
@@ -347,37 +467,54 @@ void DrawLayoutText(cairo_t* cr, RECT& rc, const CDuiString& text, DWORD argb, c
   } else if (format & DT_BOTTOM) {
     y += h - logical.height;
   }
-  cairo_save(cr);
-  if (!(format & DT_NOCLIP)) {
+  x = std::floor(x);
+  y = std::floor(y);
+  // A clip only where the text can reach outside its box.
+  const PangoRectangle& ink = kept.ink;
+  const bool inside = x + ink.x >= rc.left && x + ink.x + ink.width <= rc.right && y + ink.y >= rc.top &&
+                      y + ink.y + ink.height <= rc.bottom;
+  const bool clip = !(format & DT_NOCLIP) && !inside;
+  if (clip) {
+    cairo_save(cr);
     cairo_rectangle(cr, rc.left, rc.top, w, h);
     cairo_clip(cr);
   }
   cairo_set_source_rgba(cr, ArgbR(argb) / 255.0, ArgbG(argb) / 255.0, ArgbB(argb) / 255.0, ArgbA(argb) / 255.0);
-  cairo_move_to(cr, std::floor(x), std::floor(y));
-  pango_cairo_show_layout(cr, layout);
-  cairo_restore(cr);
-  g_object_unref(layout);
+  cairo_move_to(cr, x, y);
+  pango_cairo_show_layout(cr, kept.layout);
+  if (clip) cairo_restore(cr);
 }
 
-SIZE MeasureLayoutText(cairo_t* cr, const CDuiString& text, const TFontInfo* font, UINT format, int maxWidth, bool markup,
+SIZE MeasureLayoutText(cairo_t*, const CDuiString& text, const TFontInfo* font, UINT format, int maxWidth, bool markup,
                        double scale) {
-  PangoLayout* layout = MakeLayout(cr ? cr : MeasureContext(), text, font, format, maxWidth, -1, markup, scale);
-  PangoRectangle logical;
-  pango_layout_get_pixel_extents(layout, nullptr, &logical);
-  g_object_unref(layout);
+  const PangoRectangle& logical = FindLayout(text, font, format, maxWidth, -1, markup, scale).logical;
   return SIZE{logical.width, logical.height};
 }
 
 long CharIndexAtX(const CDuiString& text, const TFontInfo* font, int x, double scale) {
   if (text.IsEmpty() || x <= 0) return 0;
-  PangoLayout* layout = MakeLayout(MeasureContext(), text, font, DT_SINGLELINE, -1, -1, false, scale);
+  PangoLayout* layout = FindLayout(text, font, DT_SINGLELINE, -1, -1, false, scale).layout;
   int index = 0, trailing = 0;
   pango_layout_xy_to_index(layout, x * PANGO_SCALE, 0, &index, &trailing);
   const char* utf8 = pango_layout_get_text(layout);
   // Bytes to characters, then past the character when the click was on its right half.
-  long chars = g_utf8_pointer_to_offset(utf8, utf8 + index) + trailing;
-  g_object_unref(layout);
+  const long chars = g_utf8_pointer_to_offset(utf8, utf8 + index) + trailing;
   return std::clamp<long>(chars, 0, text.GetLength());
 }
+
+int CaretX(const CDuiString& text, const TFontInfo* font, long chars, double scale) {
+  if (text.IsEmpty() || chars <= 0) return 0;
+  PangoLayout* layout = FindLayout(text, font, DT_SINGLELINE, -1, -1, false, scale).layout;
+  const char* utf8 = pango_layout_get_text(layout);
+  const long length = g_utf8_strlen(utf8, -1);
+  if (chars >= length) return FindLayout(text, font, DT_SINGLELINE, -1, -1, false, scale).logical.width;
+  PangoRectangle pos;
+  pango_layout_index_to_pos(layout, static_cast<int>(g_utf8_offset_to_pointer(utf8, chars) - utf8), &pos);
+  return PANGO_PIXELS_CEIL(pos.x);
+}
+
+std::size_t KeptLayoutCount() { return Layouts().Size(); }
+unsigned long LayoutsMade() { return Layouts().Made(); }
+void DropKeptLayouts() { Layouts().Clear(); }
 
 }  // namespace qova::dui

@@ -43,6 +43,9 @@ void SetToolkitTextTranslator(std::function<CDuiString(const CDuiString&)> trans
 CDuiString ToolkitText(const CDuiString& key, const CDuiString& fallback = CDuiString());
 
 // Sizes of `font` are multiplied by `scale` (DPI / 96). A null cr measures only.
+// Layouts are kept per thread, keyed by everything that shapes them (text,
+// font, format, the box where it wraps or cuts, scale), so a repaint or a
+// measure of the same text shapes nothing again.
 void DrawLayoutText(cairo_t* cr, RECT& rc, const CDuiString& text, DWORD argb, const TFontInfo* font, UINT format, bool markup,
                     double scale = 1.0);
 SIZE MeasureLayoutText(cairo_t* cr, const CDuiString& text, const TFontInfo* font, UINT format, int maxWidth, bool markup,
@@ -51,5 +54,13 @@ SIZE MeasureLayoutText(cairo_t* cr, const CDuiString& text, const TFontInfo* fon
 // The caret position (in characters) nearest to `x` pixels from the start
 // of a single line of text: where a click in an edit puts the caret.
 long CharIndexAtX(const CDuiString& text, const TFontInfo* font, int x, double scale = 1.0);
+// The caret's x in pixels before character `chars` of a single line of text.
+int CaretX(const CDuiString& text, const TFontInfo* font, long chars, double scale = 1.0);
+
+// This thread's kept layouts: how many, how many were ever made, and
+// forgetting them (tests compare against layouts built afresh).
+std::size_t KeptLayoutCount();
+unsigned long LayoutsMade();
+void DropKeptLayouts();
 
 }  // namespace qova::dui
