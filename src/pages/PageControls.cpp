@@ -1,5 +1,6 @@
 #include "pages/PageControls.h"
 
+#include "pages/mousepad/ZarvikMousePadDevice.h"
 #include "platform/base/UIString.h"
 
 namespace {
@@ -12,6 +13,7 @@ struct PageControlRow {
 // One row per device page; each page adds its own. The empty row ends the
 // table.
 constexpr PageControlRow kPageControls[] = {
+    {L"ZarvikMousePadDevice", &CZarvikMousePadDevice::CreateControl},
     {L"", nullptr},
 };
 
