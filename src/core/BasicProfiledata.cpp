@@ -1,5 +1,8 @@
 #include "core/BasicProfiledata.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <string>
 
 #include "core/ProfiledataJson.h"
@@ -22,12 +25,6 @@ CDuiString FolderOf(const CDuiString& path) {
   const std::wstring& p = path.str();
   std::size_t slash = p.find_last_of(L"/\\");
   return slash == std::wstring::npos ? CDuiString() : CDuiString(p.substr(0, slash + 1));
-}
-
-CDuiString FileNameOf(const CDuiString& path) {
-  const std::wstring& p = path.str();
-  std::size_t slash = p.find_last_of(L"/\\");
-  return slash == std::wstring::npos ? path : CDuiString(p.substr(slash + 1));
 }
 
 // Copies the file's bytes beside it ("<name>.corrupt-<time>") before it is
@@ -223,28 +220,8 @@ ProfileSaveResult CBasicProfiledata::SaveValue(const Json::Value& value, const C
   return WriteJsonFile(path, value) == 0 ? ProfileSaveResult::kSaved : ProfileSaveResult::kFailed;
 }
 
-bool CBasicProfiledata::InstallDefaultFile(const CDuiString& default_path, const CDuiString& user_path) {
-  if (user_path.IsEmpty()) return false;
-  std::string user = PathUtf8(user_path);
-  std::optional<std::string> have = qova::ReadWholeFile(user);
-  if (have && have->find_first_not_of(" \t\r\n") != std::string::npos) return true;
-  if (default_path.IsEmpty()) return false;
-  std::optional<std::string> bytes = qova::ReadWholeFile(PathUtf8(default_path));
-  if (!bytes) return false;
-  if (!qova::WriteFileAtomic(user, *bytes)) return false;
-  DebugOutputF("installed %s from the defaults\n", user.c_str());
-  return true;
-}
-
 Json::Value CBasicProfiledata::LoadLightEffectIndex(const CDuiString& path) {
-  light_index_ = Json::Value();
-  if (path.IsEmpty()) return light_index_;
-  JsonFileState state = JsonFileState::kMissing;
-  light_index_ = ReadJsonFile(path, &state);
-  if ((state == JsonFileState::kMissing || state == JsonFileState::kEmpty) && !default_profile_path_.IsEmpty()) {
-    CDuiString fallback = FolderOf(default_profile_path_) + FileNameOf(path);
-    if (InstallDefaultFile(fallback, path)) light_index_ = ReadJsonFile(path);
-  }
+  light_index_ = path.IsEmpty() ? Json::Value() : ReadJsonFile(path);
   return light_index_;
 }
 
@@ -433,13 +410,22 @@ void ReadLightList(const Json::Value& array, LightListEntry* entries, std::size_
   }
 }
 
+int MacroEventInt(const Json::Value& event, const char* member) {
+  const Json::Value& v = Member(event, member);
+  return v.isNumeric() && !v.isBool() ? ToInt(v) : 0;
+}
+
+int MacroEventDelay(const Json::Value& event) {
+  return static_cast<int>(std::clamp<std::int64_t>(LeadingNumber(Member(event, "Delay")), INT_MIN, INT_MAX));
+}
+
 bool ReadMacroEvent(const Json::Value& event, MacroEventRecord& record) {
-  const WORD delay = ClampMacroDelay(LeadingNumber(Member(event, "Delay")));
+  const WORD delay = ClampMacroDelay(MacroEventDelay(event));
   record.delayLow = static_cast<BYTE>(delay);
   record.delayHigh = static_cast<BYTE>(delay >> 8);
-  record.type = ByteOf(event, "Type");
+  record.type = static_cast<BYTE>(MacroEventInt(event, "Type"));
   if (ToText(Member(event, "Action")) == "down") record.type |= 0x80;
-  record.button = ByteOf(event, "Button");
+  record.button = static_cast<BYTE>(MacroEventInt(event, "Button"));
   return true;
 }
 

@@ -86,8 +86,8 @@ class CBasicProfiledata {
   // Replaces the current entry in memory (an imported entry, tests).
   void SetCurrentEntry(const Json::Value& entry) { current_entry_ = entry; }
 
-  // The light-effect index, null when missing or unparsable. A missing
-  // index in the user folder is first installed from the defaults folder.
+  // The light-effect index, null when missing or unparsable. It only reads:
+  // the index is the user's file, and nothing here writes it.
   Json::Value LoadLightEffectIndex(const CDuiString& path);
 
   // Records of the current entry.
@@ -109,10 +109,6 @@ class CBasicProfiledata {
   void SetSecondKeyAssignments(const std::vector<KeyAssignmentEntry>& entries);
   std::vector<KeyAssignmentEntry> GetDefaultKeyAssignments() { return GetSecondKeyAssignments(); }
   void SetDefaultKeyAssignments(const std::vector<KeyAssignmentEntry>& e) { SetSecondKeyAssignments(e); }
-
-  // Installs a default file: copies `default_path` to `user_path` when the
-  // latter is missing or empty. True when user_path holds a file afterwards.
-  static bool InstallDefaultFile(const CDuiString& default_path, const CDuiString& user_path);
 
  protected:
   Json::Value& CurrentEntry() { return current_entry_; }
@@ -146,8 +142,16 @@ class CBasicProfiledata {
 // object is in use, a null (or missing, or wrong-typed) element is not.
 void ReadLightList(const Json::Value& array, LightListEntry* entries, std::size_t count);
 
-// One macro event {"Action", "Button", "Type", "Delay"} in its device form,
-// the delay clamped to 0..65535. Always true; wrong-typed members read as 0.
+// The members of a macro event {"Action", "Button", "Type", "Delay"}, read
+// one way for the macro editor and for the device record: "Button" and
+// "Type" are numbers (reals truncated); text or anything else reads as 0.
+// "Delay" is the leading decimal number of its text, or a number, saturated
+// to the int range.
+int MacroEventInt(const Json::Value& event, const char* member);
+int MacroEventDelay(const Json::Value& event);
+
+// One macro event in its device form, the delay clamped to 0..65535. Always
+// true; wrong-typed members read as 0.
 bool ReadMacroEvent(const Json::Value& event, MacroEventRecord& record);
 bool ReadMacroEvent(const Json::Value& event, BYTE* record4);
 MacroEventRecord ReadMacroEvent(const Json::Value& event);

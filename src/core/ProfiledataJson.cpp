@@ -66,9 +66,8 @@ std::string ToText(const Json::Value& v) { return v.isString() ? v.asString() : 
 std::int64_t LeadingNumber(const Json::Value& v) {
   if (v.isString()) {
     std::string text = v.asString();
-    errno = 0;
-    long long n = std::strtoll(text.c_str(), nullptr, 10);
-    return errno == ERANGE ? 0 : n;
+    // Out of range saturates (strtoll's own rule), so a huge delay stays huge.
+    return std::strtoll(text.c_str(), nullptr, 10);
   }
   if (v.isNumeric() && !v.isBool()) return ToInt64(v);
   return 0;

@@ -28,8 +28,8 @@ inline int ToInt(const Json::Value& v) { return static_cast<int>(static_cast<std
 bool ToBool(const Json::Value& v);
 // A string's bytes; anything else gives "".
 std::string ToText(const Json::Value& v);
-// The leading decimal number of a string (as strtoll), or the value of a
-// number; anything else gives 0.
+// The leading decimal number of a string (as strtoll, saturating), or the
+// value of a number; anything else gives 0.
 std::int64_t LeadingNumber(const Json::Value& v);
 
 // obj[key], making obj an object first when it is not one.

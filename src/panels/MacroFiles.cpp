@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "core/StringHelpers.h"
-#include "panels/KeyNumberText.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Paths.h"
 
@@ -51,9 +50,6 @@ bool IsMacroEventDown(const Json::Value& event) {
   return action.isString() && action.asString() == kMacroActionDown;
 }
 
-int MacroEventInt(const Json::Value& event, const char* member) { return JsonToInt(MemberOf(event, member)); }
-
-int MacroEventDelay(const Json::Value& event) { return JsonToInt(MemberOf(event, "Delay")); }
 
 CDuiString MacroEventToText(const Json::Value& event) {
   Json::StyledWriter writer;

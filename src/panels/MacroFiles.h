@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/ProfileRecords.h"  // MacroEventRecord, ClampMacroDelay
+#include "core/BasicProfiledata.h"  // MacroEventInt, MacroEventDelay
+#include "core/ProfileRecords.h"    // MacroEventRecord, ClampMacroDelay
 #include "platform/base/WinTypes.h"
 #include "platform/base/UIString.h"
 
@@ -41,12 +42,8 @@ inline constexpr const char* kMacroActionUp = "up";
 Json::Value MakeMacroEvent(bool down, int button, int type, std::int64_t delay);
 // "Action" is exactly "down"; any other text, or none, is a release.
 bool IsMacroEventDown(const Json::Value& event);
-// "Button" or "Type" as an integer (JsonToInt: 0 when missing or not a
-// number; the editor's own files always hold integers).
-int MacroEventInt(const Json::Value& event, const char* member);
-// The leading decimal number of "Delay" taken as text, so the number 120 and
-// the text "120" read alike; no leading number gives 0.
-int MacroEventDelay(const Json::Value& event);
+// "Button", "Type" and "Delay" read as the device record reads them:
+// MacroEventInt and MacroEventDelay of the profile data.
 
 
 // The row form of an event (the styled writer's text) and back. Parsing gives

@@ -7,6 +7,7 @@
 
 #include "ProfileTestSupport.h"
 #include "core/Profiledata.h"
+#include "platform/base/AtomicFile.h"
 
 using namespace profile_test;
 using qova::test::ScratchDir;
@@ -166,15 +167,28 @@ TEST(ShippedDefaults, HeadsetPresetsAndAudioSettings) {
 
 // ---- custom light effects ------------------------------------------------
 
-TEST_F(ProfileFiles, LightEffectIndexIsInstalledAndStepsAreFoundInTheUserFolder) {
+TEST_F(ProfileFiles, LightEffectIndexIsOnlyReadAndStepsAreFoundInTheUserFolder) {
   const std::string guid = "2020_01_01_00_00_00_001";
   CBasicProfiledata p;
   p.SetDefaultProfilePath(W(kDefaultsDir + "keyboard.Json"));
   std::string index = UserFile("velmo_light.config");
   p.SetLightEffectIndexPath(W(index));
+  // Missing, empty or broken: null, and nothing is written in its place.
+  for (const char* held : {static_cast<const char*>(nullptr), "", "{\"LightInfo\": ["}) {
+    std::filesystem::remove(index);
+    if (held) {
+      ASSERT_TRUE(qova::WriteFileAtomic(index, held));
+    }
+    EXPECT_TRUE(p.LoadLightEffectIndex(p.GetLightEffectIndexPath()).isNull()) << (held ? held : "missing");
+    EXPECT_TRUE(p.GetLightEffectSteps().empty());
+    EXPECT_EQ(std::filesystem::exists(index), held != nullptr);
+    if (held) {
+      EXPECT_EQ(qova::ReadWholeFile(index).value_or("?"), held) << "left as it was";
+    }
+  }
+  WriteJson(index, ReadJson(kDefaultsDir + "velmo_light.config"));
   Json::Value loaded = p.LoadLightEffectIndex(p.GetLightEffectIndexPath());
   EXPECT_EQ(loaded["LightInfo"][0][0]["Guid"], guid);
-  EXPECT_EQ(ReadJson(index), ReadJson(kDefaultsDir + "velmo_light.config"));  // installed
 
   p.SetLightInfo(LightParams{});  // mode 0 selects row 0
   std::vector<LightListStep> shipped = p.GetLightEffectSteps();
@@ -626,6 +640,7 @@ TEST(ProfileRecords, ReadMacroEventBuildsTheDeviceRecord) {
       {R"({"Action": "down", "Button": 4, "Type": 5, "Delay": 120})", {120, 0, 0x85, 4}},
       {R"({"Action": "Down", "Button": 260, "Type": 260, "Delay": "12ms"})", {12, 0, 0x04, 4}},
       {R"({"Action": "down", "Delay": "-5"})", {0xFF, 0xFF, 0x80, 0}},
+      {R"({"Action": "up", "Button": 2, "Type": 1, "Delay": "99999999999999999999"})", {0xFF, 0xFF, 0x01, 2}},  // saturates
       {R"({"Action": 1, "Button": "2", "Type": [3], "Delay": "x"})", {0, 0, 0, 0}},
       {R"([1, 2])", {0, 0, 0, 0}},
   };

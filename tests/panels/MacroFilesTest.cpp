@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <string>
 
@@ -163,7 +164,8 @@ TEST(MacroFiles, EventMembersAsTheReadersTakeThem) {
       {R"({"Action":"up","Button":4,"Type":10,"Delay":"65535"})", false, 4, 10, 65535, L"65535"},
       {R"({"Action":"up","Button":4,"Type":10,"Delay":"-5"})", false, 4, 10, -5, L"65535"},
       {R"({"Action":"up","Button":4,"Type":10,"Delay":"x"})", false, 4, 10, 0, L"0"},
-      {R"({"Action":1,"Button":"7","Type":2.9})", false, 7, 2, 0, L"0"},
+      {R"({"Action":1,"Button":"7","Type":2.9})", false, 0, 2, 0, L"0"},  // text is no number
+      {R"({"Action":"up","Button":true,"Type":10,"Delay":"99999999999999999999"})", false, 0, 10, INT_MAX, L"65535"},
       {R"({"Button":[1],"Type":{},"Delay":[5]})", false, 0, 0, 0, L"0"},
       {R"([1,2])", false, 0, 0, 0, L"0"},
   };
@@ -174,6 +176,22 @@ TEST(MacroFiles, EventMembersAsTheReadersTakeThem) {
     EXPECT_EQ(MacroEventInt(e, "Type"), c.type) << c.json;
     EXPECT_EQ(MacroEventDelay(e), c.delay) << c.json;
     EXPECT_EQ(MacroDelayText(e), c.shown) << c.json;
+  }
+}
+
+// The editor's row and the device record read an event's members alike.
+TEST(MacroFiles, EditorAndDeviceRecordReadEventsAlike) {
+  for (const char* json : {R"({"Action":"down","Button":"7","Type":"10","Delay":" 12"})",
+                           R"({"Action":"down","Button":300,"Type":1.5,"Delay":70000})",
+                           R"({"Action":"up","Button":false,"Type":-3,"Delay":"-1"})",
+                           R"({"Action":"up","Button":4,"Type":10,"Delay":"99999999999999999999"})",
+                           R"({"Button":{},"Type":[1],"Delay":true})"}) {
+    const Json::Value e = Parse(json);
+    const MacroEventRecord r = ReadMacroEvent(e);
+    EXPECT_EQ(r.button, static_cast<BYTE>(MacroEventInt(e, "Button"))) << json;
+    EXPECT_EQ(r.type, static_cast<BYTE>(MacroEventInt(e, "Type") | (IsMacroEventDown(e) ? 0x80 : 0))) << json;
+    EXPECT_EQ(r.delayLow | r.delayHigh << 8, ClampMacroDelay(MacroEventDelay(e))) << json;
+    EXPECT_EQ(MacroDelayText(e), DecimalText(r.delayLow | r.delayHigh << 8)) << json;
   }
 }
 
