@@ -72,6 +72,9 @@ class CMainWnd : public WindowImplBase {
   // the tray menu's "exit", the close button without a tray and signals.
   void ExitProgram();
   bool IsInitialised() const { return m_bInitialised; }
+  // The mode value of every mouse and keyboard page (1 while the window is
+  // in the tray).
+  void SetModeValueOnPages(int value);
 
   // --- messages (MainWndMessages.cpp) ---
   void RelayoutForMonitor();
@@ -103,10 +106,45 @@ class CMainWnd : public WindowImplBase {
   // program has none.
   bool StartDeviceDiscovery();
 
-  // --- the router (MainWndRouter.cpp) ---
+  // --- the router (MainWndRouter.cpp; its table in MainWndRouter.h) ---
   void Notify(TNotifyUI& msg) override;
   void OnItemActivate(TNotifyUI& msg);
   void OnControlFocus(TNotifyUI& msg);
+  // The router handles every click; the toolkit's own caption handling
+  // stays out.
+  void OnClick(TNotifyUI& msg) override;
+  // The caption control InitWindow cached under a name, or null.
+  CControlUI* CachedCaptionControl(LPCTSTR name) const;
+
+  // --- the window's own controls, key buttons, op tabs, key-light band
+  // (MainWndControls.cpp) ---
+  // "closebtn": into the tray while a tray host shows the icon, else the end.
+  void CloseToTray();
+  void OnNoDeviceOk();
+  void ToggleLightControl();
+  // 0 the desktop's keyboard settings, 1 its mouse settings.
+  void OpenSystemDeviceSettings(int n);
+  // A colour slider: its value to the audio capture window (command 6, 7,
+  // 8) and into its label.
+  void OnAudioColourSlider(CControlUI* slider, WPARAM command, LPCTSTR labelName, const char* format);
+  void OnRootWindowSize();
+  void OnKeyButtonClick(int n);
+  void OnKeyboardKey(int n);
+  void ShowOpTab(int tab);
+  void OnKeyLightSelectEnd(CControlUI* panel);
+  void OnMouseKeyLightSelectEnd(CControlUI* panel);
+
+  // --- operations of features still to come (MainWndPending.cpp) ---
+  void OpenSkinChooser();
+  void OpenSetWnd(bool centred);
+  void ApplyKeyAssignment();
+  void ShowScreenEditor();
+  void HideScreenEditor();
+  void ResetScreenFunctionSwitch();
+  // Whether key n of a mouse page holds the only left-button function.
+  bool IsLastLeftButtonKey(CZarvikUSBDevice* page, int n);
+  // The keyboard's per-key custom colour for key n.
+  void SetKeyColorOnPage(CZarvikUSBDevice* page, int n);
 
   // Lists the program reaches the pages through.
   const std::vector<CZarvikUSBDevice*>& MousePadPages() const { return m_mousePadPages; }
@@ -147,7 +185,6 @@ class CMainWnd : public WindowImplBase {
   void OnCopyData(const COPYDATASTRUCT* data);
   void ShowChildWindows(bool show);
   void SetControlVisible(LPCTSTR name, bool visible);
-  void SetModeValueOnPages(int value);
   void RaiseWindow();
   // MainWndDevices.cpp: byte 35 of the device information of the first
   // keyboard page whose command channel is open, or -1 for none.

@@ -3,6 +3,7 @@
 // the instance message.
 #include <gtest/gtest.h>
 
+#include "MainWndFixture.h"
 #include "ShellTestSupport.h"
 #include "core/MainWindowMessages.h"
 #include "panels/CircleProgress.h"
@@ -19,11 +20,6 @@ namespace {
 
 namespace off = dui::offscreen;
 using qova::test::ShellSkin;
-
-bool Shown(HWND hwnd) {
-  off::SurfaceState s;
-  return off::GetSurfaceState(hwnd, &s) && s.shown && !s.minimized;
-}
 
 TEST(MainWnd, TheBuilderCallbackCreatesItsTagsWithoutRegardToCase) {
   ShellSkin skin;
@@ -71,30 +67,12 @@ TEST(MainWnd, TheBuilderCallbackCreatesItsTagsWithoutRegardToCase) {
   EXPECT_NE(pm.FindControl(L"device_add_btn"), nullptr);
 }
 
-class MainWndRun : public ::testing::Test {
- protected:
-  void SetUp() override {
-    qova::shell::RegisterControlClasses();
-    ASSERT_NE(wnd_.Create(nullptr, kInstanceName, 0x96CA0000, 0, 0, 0, 800, 572), nullptr);
-    CPaintManagerUI::PumpMessages();  // first paint: "windowinit", the first raise
-  }
-  void TearDown() override {
-    if (wnd_.GetHWND()) DestroyWindow(wnd_.GetHWND());
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
-    MainWindowShowFlag = 0;
-  }
-  CControlUI* Find(const wchar_t* name) { return wnd_.GetPaintManager().FindControl(name); }
-
-  ShellSkin skin_;
-  CMainWnd wnd_;
-};
+using MainWndRun = qova::test::MainWndFixture;
 
 TEST_F(MainWndRun, ComesUpWithTheNoDeviceLayerAndRaisesOrHidesOnTheInstanceMessage) {
   EXPECT_TRUE(wnd_.IsInitialised());
   EXPECT_EQ(MainWindowHandle, wnd_.GetHWND());
-  EXPECT_TRUE(Shown(wnd_));
+  EXPECT_TRUE(qova::test::SurfaceShown(wnd_));
   ASSERT_NE(Find(L"No_device_Link"), nullptr);
   EXPECT_TRUE(Find(L"No_device_Link")->IsVisible());
   EXPECT_EQ(wnd_.DeviceSlots().size(), 11u);
@@ -112,7 +90,7 @@ TEST_F(MainWndRun, ComesUpWithTheNoDeviceLayerAndRaisesOrHidesOnTheInstanceMessa
     MainWindowShowFlag = c.flag;
     PostMessageW(wnd_, WM_ACTIVATE_INSTANCE, 0, c.lParam);
     CPaintManagerUI::PumpMessages();
-    EXPECT_EQ(Shown(wnd_), c.shown);
+    EXPECT_EQ(qova::test::SurfaceShown(wnd_), c.shown);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -28,7 +29,8 @@ ShellSkin::~ShellSkin() {
   CPaintManagerUI::SetResourcePath(L"");
 }
 
-ProgramRun::ProgramRun(const std::string& program, const std::vector<std::string>& env, const std::string& stderrFile)
+ProgramRun::ProgramRun(const std::string& program, const std::vector<std::string>& env, const std::string& stderrFile,
+                       const std::vector<std::string>& args)
     : stderrFile_(stderrFile) {
   std::map<std::string, std::string> vars;
   for (char** e = environ; *e; ++e) {
@@ -52,13 +54,16 @@ ProgramRun::ProgramRun(const std::string& program, const std::vector<std::string
     int err = ::open(stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int devnull = ::open("/dev/null", O_RDWR);
     ::dup2(devnull, 0);
-    ::dup2(devnull, 1);
+    ::dup2(err, 1);
     ::dup2(err, 2);
     // The test's blocked signals must not follow the program.
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    ::execle(program.c_str(), program.c_str(), static_cast<char*>(nullptr), envp.data());
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execve(program.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
 }
@@ -105,6 +110,11 @@ bool ProgramRun::WaitForOutput(const std::string& text, int timeoutMs) const {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return Output().find(text) != std::string::npos;
+}
+
+std::string MsgPeerPath() {
+  const char* dir = std::getenv("QOVA_TOOLS_DIR");
+  return std::string(dir ? dir : QOVA_SOURCE_DIR "/build/tools") + "/qova-msg-peer";
 }
 
 }  // namespace qova::test

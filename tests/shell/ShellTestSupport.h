@@ -21,12 +21,13 @@ class ShellSkin {
   ShellSkin& operator=(const ShellSkin&) = delete;
 };
 
-// A started program: stderr goes to a file that the test reads.
+// A started program: its stdout and stderr go to a file that the test reads.
 class ProgramRun {
  public:
   // `env` entries "NAME=value" replace or add to the test's environment;
   // "NAME=" alone removes the variable.
-  ProgramRun(const std::string& program, const std::vector<std::string>& env, const std::string& stderrFile);
+  ProgramRun(const std::string& program, const std::vector<std::string>& env, const std::string& stderrFile,
+             const std::vector<std::string>& args = {});
   ~ProgramRun();  // kills a program still running
   ProgramRun(const ProgramRun&) = delete;
   ProgramRun& operator=(const ProgramRun&) = delete;
@@ -42,5 +43,8 @@ class ProgramRun {
   int pid_ = -1;
   std::string stderrFile_;
 };
+
+// The message peer tool (tools/qova-msg-peer).
+std::string MsgPeerPath();
 
 }  // namespace qova::test

@@ -1,0 +1,21 @@
+// Bodies of main-window operations whose features are not built yet: the
+// router already reaches them. Each feature replaces its lines here with
+// its own file.
+#include "pages/base/ZarvikUSBDevice.h"
+#include "shell/MainWnd.h"
+
+// The skin chooser and the settings window.
+void CMainWnd::OpenSkinChooser() {}
+void CMainWnd::OpenSetWnd(bool) {}
+
+// The key assignment commands.
+void CMainWnd::ApplyKeyAssignment() {}
+
+// The screen editor beside the keyboard page.
+void CMainWnd::ShowScreenEditor() {}
+void CMainWnd::HideScreenEditor() {}
+void CMainWnd::ResetScreenFunctionSwitch() {}
+
+// The mouse page's key list and the keyboard page's key colours.
+bool CMainWnd::IsLastLeftButtonKey(CZarvikUSBDevice*, int) { return false; }
+void CMainWnd::SetKeyColorOnPage(CZarvikUSBDevice*, int) {}

@@ -1,0 +1,50 @@
+#pragma once
+// A main window on the offscreen backend, built from the real skin and
+// through its first paint ("windowinit", the first raise), torn down with
+// every message it left.
+#include <gtest/gtest.h>
+
+#include "ShellTestSupport.h"
+#include "core/MainWindowMessages.h"
+#include "platform/dui/UIOffscreen.h"
+#include "platform/dui/UIlib.h"
+#include "platform/msg/MessageQueue.h"
+#include "shell/Application.h"
+#include "shell/MainWnd.h"
+
+namespace qova::test {
+
+inline bool SurfaceShown(HWND hwnd) {
+  ::dui::offscreen::SurfaceState s;
+  return ::dui::offscreen::GetSurfaceState(hwnd, &s) && s.shown && !s.minimized;
+}
+
+class MainWndFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qova::shell::RegisterControlClasses();
+    ASSERT_NE(wnd_.Create(nullptr, kInstanceName, 0x96CA0000, 0, 0, 0, 800, 572), nullptr);
+    CPaintManagerUI::PumpMessages();
+  }
+  void TearDown() override {
+    if (wnd_.GetHWND()) DestroyWindow(wnd_.GetHWND());
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    MainWindowShowFlag = 0;
+    SystemAwake = 1;
+  }
+  CControlUI* Find(const wchar_t* name) { return wnd_.GetPaintManager().FindControl(name); }
+  // Sends a notification the way the toolkit does.
+  void Send(const wchar_t* type, CControlUI* sender) {
+    TNotifyUI msg;
+    msg.sType = type;
+    msg.pSender = sender;
+    wnd_.Notify(msg);
+  }
+
+  ShellSkin skin_;
+  CMainWnd wnd_;
+};
+
+}  // namespace qova::test
