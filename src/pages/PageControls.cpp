@@ -1,5 +1,6 @@
 #include "pages/PageControls.h"
 
+#include "pages/keyboard/ZarvikKeyboardDevice.h"
 #include "pages/mousepad/ZarvikMousePadDevice.h"
 #include "platform/base/UIString.h"
 
@@ -14,6 +15,7 @@ struct PageControlRow {
 // table.
 constexpr PageControlRow kPageControls[] = {
     {L"ZarvikMousePadDevice", &CZarvikMousePadDevice::CreateControl},
+    {L"ZarvikKeyboardDevice", &CZarvikKeyboardDevice::CreateControl},
     {L"", nullptr},
 };
 

@@ -1,0 +1,208 @@
+// The keyboard page's effect set-ups, the custom mode's per-key colours and
+// the light frame.
+#include "core/LightTables.h"
+#include "pages/keyboard/ZarvikKeyboardDevice.h"
+#include "panels/LightControlUI.h"
+#include "platform/base/DebugLog.h"
+#include "platform/base/Tick.h"
+
+using namespace qova::keyboard;
+
+namespace {
+
+constexpr int kHueTurn = 192;
+constexpr int kHueRampStep = 33;
+// The modes whose frames the PC computes and sends.
+constexpr int kMusicMode = 29;
+constexpr int kPcColorMode = 30;
+constexpr std::uint32_t kFailedColorPauseMs = 200;
+
+void SetPlaneBit(std::array<std::array<BYTE, CZarvikKeyboardDevice::kBitPlaneColumns>, 4>& planes, int column, int bit) {
+  for (auto& plane : planes) plane[static_cast<std::size_t>(column)] |= static_cast<BYTE>(1u << bit);
+}
+
+}  // namespace
+
+void CZarvikKeyboardDevice::RunModeSetup(int mode, bool fromSettingsRead) {
+  ResetEffectState();
+  switch (mode) {
+    case 11: InitHueRamp(); break;
+    case 13: SetupMode13(); break;
+    case 15: SetupMode15(); break;
+    case 16: SetupMode16(); break;
+    case kCustomColorMode:
+      if (fromSettingsRead)
+        ReloadCustomLightColors();
+      else
+        LoadCustomLightColors();
+      InitHueRamp();
+      break;
+    case 22: SetupMode22(); break;
+    default: InitHueRamp(); break;
+  }
+}
+
+void CZarvikKeyboardDevice::ResetEffectState() {
+  m_effectCounter = 0;
+  m_phase = 0;
+  m_fade.fill(0);
+  m_hue.fill(0);
+  m_keyState.fill(0);
+  for (auto& plane : m_bitPlanes) plane.fill(0);
+  ResetAudioLevels();
+}
+
+void CZarvikKeyboardDevice::ResetAudioLevels() {
+  m_spectrum.fill(0);
+  m_levels.fill(0);
+}
+
+void CZarvikKeyboardDevice::InitHueRamp() {
+  int s = 0;
+  for (BYTE& hue : m_hue) {
+    s += kHueRampStep;
+    if (s >= kHueTurn) s -= kHueTurn;
+    hue = static_cast<BYTE>(s);
+  }
+}
+
+void CZarvikKeyboardDevice::SetupMode13() { SetPlaneBit(m_bitPlanes, 9, 6); }
+
+void CZarvikKeyboardDevice::SetupMode16() { SetPlaneBit(m_bitPlanes, 1, 0); }
+
+void CZarvikKeyboardDevice::SetupMode15() {}
+
+void CZarvikKeyboardDevice::SetupMode22() {}
+
+// ---------------------------------------------------------------------------
+// Custom per-key colours
+
+void CZarvikKeyboardDevice::TakeCustomColors(const std::vector<CustomLightColor>& colors) {
+  for (int i = 0; i < m_nLedCount && static_cast<std::size_t>(i) < colors.size(); ++i) {
+    const CustomLightColor& c = colors[static_cast<std::size_t>(i)];
+    SetLedColor(i, LedColor{c.red, c.green, c.blue, c.alpha});
+  }
+}
+
+std::vector<CustomLightColor> CZarvikKeyboardDevice::CustomColorsOfLeds() {
+  std::vector<CustomLightColor> colors(static_cast<std::size_t>(m_nLedCount));
+  for (int i = 0; i < m_nLedCount; ++i) {
+    const LedColor c = GetLedColor(i);
+    colors[static_cast<std::size_t>(i)] = CustomLightColor{c.red, c.green, c.blue, c.level};
+  }
+  return colors;
+}
+
+void CZarvikKeyboardDevice::ReloadCustomLightColors() {
+  TakeCustomColors(m_profile->GetCustomLightColors(GetLightParams().customGroup, m_nLedCount));
+  SendKeyColors();
+}
+
+void CZarvikKeyboardDevice::LoadCustomLightColors() {
+  const int group = m_profile->GetCustomLightModeGroupIndex();
+  TakeCustomColors(m_profile->GetCustomLightColors(group, m_nLedCount));
+  if (m_pLightItem) m_pLightItem->SelectCustomMode(group);
+  SendKeyColors();
+}
+
+void CZarvikKeyboardDevice::LoadAndSendCustomLightColors() {
+  const int group = m_profile->GetCustomLightModeGroupIndex();
+  TakeCustomColors(m_profile->GetCustomLightColors(group, m_nLedCount));
+  SendKeyColors();
+}
+
+void CZarvikKeyboardDevice::SetCustomLightGroup(int group) {
+  if (m_pLightItem) m_pLightItem->SelectCustomMode(group);
+  m_profile->SetCustomLightModeGroupIndex(group);
+  m_lightImage.customGroup = static_cast<BYTE>(group);
+  SaveProfile();
+}
+
+void CZarvikKeyboardDevice::FillCustomLightColors(bool lit) {
+  const LightParams light = GetLightParams();
+  for (int i = 0; i < std::min(m_nLedCount, kKeyButtonCount); ++i) {
+    LedColor c = GetLedColor(i);
+    c.red = lit ? light.red : 0;
+    c.green = lit ? light.green : 0;
+    c.blue = lit ? light.blue : 0;
+    SetLedColor(i, c);
+  }
+  SendKeyColors();
+  const int group = m_pLightItem ? m_pLightItem->GetCustomMode() : -1;
+  if (group == -1) return;
+  m_profile->SetCustomLightColors(CustomColorsOfLeds(), group);
+  SaveProfile();
+}
+
+void CZarvikKeyboardDevice::SetKeyColor(int position) {
+  if (m_lightImage.mode != kCustomColorMode) return;
+  if (position < 0 || position >= m_nLedCount) return;
+  const LightParams light = GetLightParams();
+  LedColor c = GetLedColor(position);
+  c.red = light.red;
+  c.green = light.green;
+  c.blue = light.blue;
+  SetLedColor(position, c);
+  const int group = m_pLightItem ? m_pLightItem->GetCustomMode() : -1;
+  if (group == -1) return;
+  m_profile->SetCustomLightColors(CustomColorsOfLeds(), group);
+  SaveProfile();
+  SendKeyColors();
+}
+
+int CZarvikKeyboardDevice::SendKeyColors() {
+  if (m_lightImage.mode != kCustomColorMode) return 0;
+  KeyTable frame{};
+  for (int i = 0; i < m_nLedCount; ++i) {
+    auto it = m_keyLedMap.find(i);
+    if (it == m_keyLedMap.end() || it->second >= kKeyPositions) continue;
+    const LedColor c = GetLedColor(i);
+    const std::size_t at = static_cast<std::size_t>(it->second) * 3;
+    frame[at] = c.red;
+    frame[at + 1] = c.green;
+    frame[at + 2] = c.blue;
+  }
+  HidTransportChannel& channel = GetCommandChannel();
+  if (!channel.IsOpen()) return 0;
+  // The frame never reaches past its 512 bytes, whatever the key count says.
+  const int count = std::min(DeviceKeyCount() * 3, static_cast<int>(kKeyTableSize));
+  channel.SendBegin();
+  const int result = channel.WriteKeyColorBank(frame.data(), count, 0, static_cast<int>(kKeyTableSize));
+  channel.SendEnd();
+  if (result != TRANSFER_OK) {
+    DebugOutputF("keyboard page: key colours not written (%d)", result);
+    // A device that does not answer is not flooded by a burst of these.
+    Sleep(kFailedColorPauseMs);
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// The light frame
+
+void CZarvikKeyboardDevice::SendLightFrame() {
+  if (!IsLightStreaming()) return;
+  BYTE frame[qova::light::kFrameBytes] = {};
+  const bool preview = GetFunctionSwitchState() == FUNCTION_PAGE_LIGHT;
+  for (int i = 0; i < m_nLedCount; ++i) {
+    const LedColor c = GetLedColor(i);
+    CControlUI* button = GetLightButton(i);
+    if (button && button->IsVisible()) {
+      if (ILightOverlayTarget* target = AsLightOverlayTarget(button)) {
+        if (preview)
+          target->SetLightOverlay(qova::light::PackOverlayColor(c.red, c.green, c.blue), c.level, true);
+        else
+          target->SetLightOverlay(0, 0, true);
+      }
+    }
+    auto it = m_keyLedMap.find(i);
+    if (it == m_keyLedMap.end() || it->second >= kKeyPositions) continue;
+    const std::size_t at = static_cast<std::size_t>(it->second) * 3;
+    if (at + 2 >= sizeof frame) continue;
+    frame[at] = static_cast<BYTE>(c.red * c.level >> 8);
+    frame[at + 1] = static_cast<BYTE>(c.green * c.level >> 8);
+    frame[at + 2] = static_cast<BYTE>(c.blue * c.level >> 8);
+  }
+  if (m_lightImage.mode != kMusicMode && m_lightImage.mode != kPcColorMode) return;
+  WriteFrame(frame, std::min(DeviceKeyCount() * 3, static_cast<int>(sizeof frame)));
+}

@@ -1,0 +1,226 @@
+#pragma once
+// CZarvikKeyboardDevice: the keyboard's page (cable or receiver). It binds
+// its panels and key buttons, loads, applies, saves and resets the keyboard
+// profile, reads the keyboard's key tables and active settings when it
+// connects, and writes settings, both key layers and macros back. The
+// blocks themselves are built and parsed in KeyboardBlocks.h.
+//
+// Threads: everything here runs on the UI thread, except that the input
+// listeners set the sync-reload flag and the light thread reads the light
+// image and the effect state.
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "core/BasicProfiledata.h"
+#include "core/KeyboardProfiledata.h"
+#include "pages/base/ZarvikUSBDevice.h"
+#include "pages/keyboard/KeyboardBlocks.h"
+
+class CDeviceProfileUI;
+class CLightControlUI;
+class CMacroControlUI;
+class CKeySetControlUI;
+class CEditUI;
+class CSliderUI;
+
+class CZarvikKeyboardDevice : public CZarvikUSBDevice {
+ public:
+  static constexpr const wchar_t* kClassName = L"ZarvikKeyboardDevice";
+  static constexpr const wchar_t* kKeyLightPanelName = L"keyboard_device_key_light";
+  static constexpr int kKeyShakeMaximum = 4;
+  static constexpr int kFrameIntervalMaximum = 0xFFFF;
+  static constexpr int kBitPlaneColumns = 23;
+  static constexpr int kSpectrumValues = 25;
+  static constexpr int kLevelValues = 6;
+  // The mode whose colours are the profile's per-key colours.
+  static constexpr int kCustomColorMode = 19;
+  // The mode whose set-up clears every hue.
+  static constexpr int kSweepMode = 24;
+
+  CZarvikKeyboardDevice();
+  ~CZarvikKeyboardDevice() override;
+
+  static CControlUI* CreateControl();
+  LPCTSTR GetClass() const override;  // "ZarvikKeyboardDevice"
+  void* GetInterface(LPCTSTR pstrName) override;
+
+  // --- the base's virtual device interface ---
+  void InitPage() override;
+  int ApplyProfile() override;
+  void SendLightFrame() override;
+  void OnDeviceConnected() override;
+  void SyncCurrentProfile() override;
+  void PollDeviceStatus() override;
+  int IsLinkUp() override;
+  int LoadProfile() override;
+  void RefreshPage() override;
+  void RefreshMacroAssignments() override;
+  void ResetToDefaultProfile() override;
+  std::vector<int> GetAssignedMacros() override;
+  int WriteKeyAssignments(int bank, std::vector<KeyAssignmentEntry> entries) override;
+  int WriteCurrentKeyAssignments(int bank) override;
+  int WriteMacro(std::vector<int> macros) override;
+  int WriteProfileToDevice(int slot, int profileByte, int flag, int screenWidth, int screenHeight) override;
+  void LoadLightAndMacroLists() override;
+  void SetFunctionSwitchState(int state) override;
+  void SetProfileFilePaths() override;
+  CDuiString GetProfileName() override;
+  void SaveProfile() override;
+  void SetLightListIndex(int index) override;
+  void SetLightParams(LightParams params) override;
+  void SetAudioLightInfo(AudioLightRecord record) override;
+  using CZarvikUSBDevice::SetAudioLightInfo;
+  AudioLightRecord GetAudioLightInfo(int take = 0) override;
+  void SetSelectedEntry(int index) override;
+
+  // --- the keyboard's own operations ---
+  virtual void BindPage();
+  // Effect set-ups run after a change of light mode.
+  virtual void ResetEffectState();
+  virtual void InitHueRamp();
+  virtual void SetupMode13();
+  virtual void SetupMode15();
+  virtual void SetupMode16();
+  virtual void SetupMode22();
+  virtual void ResetAudioLevels();
+  // The per-key colours of the custom mode.
+  virtual void SetCustomLightGroup(int group);
+  virtual void LoadCustomLightColors();
+  virtual void FillCustomLightColors(bool lit);
+  virtual void LoadAndSendCustomLightColors();
+  virtual void SetKeyColor(int position);
+  void ReloadCustomLightColors();
+  // Sends the custom mode's per-key colours (nothing in other modes). 0.
+  int SendKeyColors();
+
+  // --- device commands ---
+  // Both key tables and the maps built from them.
+  void ReadKeyTables();
+  void BuildKeyLedMap();
+  // The active profile's settings block into the page and the profile
+  // (saved). 1, or the failed read's result with nothing changed.
+  int ReadConfigBlock(BYTE* profile, int sizeHint);
+  // One status read, passed on to the power widget and the main window.
+  void ReadStatusRecord();
+
+  // --- key lists ---
+  std::vector<KeyAssignmentEntry> GetKeyList() const { return m_keyList; }
+  // Replaces the list and writes it into the profile entry (not saved).
+  void SetKeyList(std::vector<KeyAssignmentEntry> list);
+  void SetSecondKeyList(std::vector<KeyAssignmentEntry> list);
+  void SetCurrentKeyEntry(const KeyAssignmentEntry& entry);
+
+  // --- settings ---
+  void SetSystemStages(DWORD v0, DWORD v1, DWORD v2, DWORD v3);
+  std::array<DWORD, KeyboardSystemStages::kValues> GetSystemStages() const { return m_stages.ToValues(); }
+  const KeyboardSystemStages& GetKeyboardSystemStages() const { return m_stages; }
+  int GetFnKeysetFlag() const { return m_nFnKeysetFlag; }
+  int GetFrameIntervalValue() const { return m_nFrameInterval; }
+
+  // Settings and key-tip controls of the page.
+  void UpdateKeyTips();
+  void ShowFnLayout(int show);
+  void SetFnKeyTip(int row, int position, const CDuiString& tip);
+  void SetWinLockOption(bool on);
+  void SetWFlagOption(bool on);
+  void Set6FlagOption(bool on);
+  void SetRepeatRate(int rate);
+  void SetRepeatDelayOption(int delay);
+  void ClearRepeatTestBox();
+  void UpdateRepeatTestTip();
+  void SetPollingRateOption(int rate);
+  void SetFrameInterval(int interval);
+  void SetKeyShake(int value);
+  void SetQuickStartOption(bool on);
+  void UpdateFnOption();
+  void EnableKeysForLayer();
+
+  // --- threads ---
+  void StartLightThread();
+  void StopLightThread();
+  void StopSyncThread(int interfaceType);
+  // Set by the input listeners when the keyboard changed profile itself.
+  void RequestProfileReload() { m_nSyncReload.store(1); }
+  int IsProfileReloadRequested() const { return m_nSyncReload.load(); }
+
+  // --- state, for the shell and tests ---
+  CKeyboardProfiledata& GetProfileData() { return *m_profile; }
+  // What the last profile load found (a broken file was kept aside, ...).
+  ProfileLoadState GetLastProfileLoadState() const { return m_profileLoadState; }
+  const qova::keyboard::KeyboardSettingsBlock& GetSettingsImage() const { return m_settings; }
+  qova::keyboard::KeyboardSettingsBlock& SettingsImage() { return m_settings; }
+  const qova::keyboard::KeyboardLightImage& GetLightImage() const { return m_lightImage; }
+  const qova::keyboard::KeyTable& GetKeyCodeTable() const { return m_keyCodes; }
+  const qova::keyboard::KeyTable& GetKeyLedTable() const { return m_keyLeds; }
+  int GetFrameCapacity() const { return m_nFrameCapacity; }
+  int GetFreeFrameCount() const { return m_nFreeFrames; }
+  void SetScreenSet(int set) { m_nScreenSet = set; }
+  int GetScreenSet() const { return m_nScreenSet; }
+  BYTE GetProfileIndex() const { return m_nProfileIndex; }
+  const std::vector<int>& GetModeValues() const { return m_modeValues; }
+  const std::vector<CDuiString>& GetModeNames() const { return m_modeNames; }
+  const std::vector<CDuiString>& GetAreaNames() const { return m_areaNames; }
+  const std::vector<CDuiString>& GetMacroNames() const { return m_macroNames; }
+  const std::vector<CDuiString>& GetCustomLightNames() const { return m_customLightNames; }
+  BYTE GetHue(int position) const;
+  void SetHue(int position, BYTE hue);
+  BYTE GetEffectCounter() const { return m_effectCounter; }
+  CLightControlUI* GetLightControl() const { return m_pLightItem; }
+  CKeySetControlUI* GetKeySetControl() const { return m_pKeySetItem; }
+  CDeviceProfileUI* GetProfileItem() const { return m_pProfileItem; }
+  CMacroControlUI* GetMacroControl() const { return m_pMacroItem; }
+
+ protected:
+  // ResetEffectState and the mode's own set-up; custom colours come from
+  // the profile (after a profile load) or from the light record (after a
+  // settings read).
+  void RunModeSetup(int mode, bool fromSettingsRead);
+  // The LED colour list as custom colours and back.
+  void TakeCustomColors(const std::vector<CustomLightColor>& colors);
+  std::vector<CustomLightColor> CustomColorsOfLeds();
+  // The number of "MacroInfo" entries of the user folder's macro list.
+  int MacroCount();
+  int DeviceKeyCount() const { return m_deviceInfo[qova::keyboard::kInfoKeyCount]; }
+  void ClearKeyTables();
+  void SetLightParamsOnly(const LightParams& params) { CZarvikUSBDevice::SetLightParams(params); }
+
+  std::unique_ptr<CKeyboardProfiledata> m_profile;
+  ProfileLoadState m_profileLoadState = ProfileLoadState::kNone;
+  std::vector<KeyAssignmentEntry> m_keyList;
+  std::vector<KeyAssignmentEntry> m_secondKeyList;
+  KeyboardSystemStages m_stages;
+  int m_nFnKeysetFlag = 0;
+  int m_nFrameInterval = 0;
+  qova::keyboard::KeyTable m_keyCodes{};
+  qova::keyboard::KeyTable m_keyLeds{};
+  BYTE m_nProfileIndex = 0;
+  qova::keyboard::KeyboardLightImage m_lightImage;
+  qova::keyboard::KeyboardSettingsBlock m_settings;
+  int m_nFrameCapacity = 0;
+  int m_nFreeFrames = 0;
+  int m_nScreenSet = 0;
+  std::atomic<int> m_nSyncReload{0};
+  int m_nKeyShakeMax = kKeyShakeMaximum;
+
+  CDeviceProfileUI* m_pProfileItem = nullptr;
+  CLightControlUI* m_pLightItem = nullptr;
+  CMacroControlUI* m_pMacroItem = nullptr;
+  CKeySetControlUI* m_pKeySetItem = nullptr;
+  CEditUI* m_pFrameIntervalEdit = nullptr;
+  CSliderUI* m_pKeyShakeSlider = nullptr;
+  CEditUI* m_pKeyShakeEdit = nullptr;
+  bool m_bNotifierAdded = false;
+
+  // Effect state (the light thread's).
+  std::array<BYTE, qova::keyboard::kKeyPositions> m_fade{};
+  std::array<BYTE, qova::keyboard::kKeyPositions> m_hue{};
+  std::array<BYTE, qova::keyboard::kKeyPositions> m_keyState{};
+  std::array<BYTE, qova::keyboard::kKeyPositions> m_secondPhase{};
+  std::array<std::array<BYTE, kBitPlaneColumns>, 4> m_bitPlanes{};
+  BYTE m_effectCounter = 0;
+  BYTE m_phase = 0;
+  std::array<std::int32_t, kSpectrumValues> m_spectrum{};
+  std::array<std::int32_t, kLevelValues> m_levels{};
+};
