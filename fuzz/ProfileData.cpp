@@ -9,23 +9,16 @@
 
 #include "core/Profiledata.h"
 #include "core/ProfiledataJson.h"
+#include "platform/base/JsonText.h"
 
 using qova::profile_json::Member;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // The parser's own recursion is not what this target is about.
-  int depth = 0;
-  for (std::size_t i = 0; i < size; ++i) {
-    if (data[i] == '[' || data[i] == '{') ++depth;
-    if (depth > 64) return 0;
-  }
+  // Read as the program reads profile files: through the guarded parser.
   Json::Value doc;
-  Json::Reader reader;
-  try {
-    if (!reader.parse(std::string(reinterpret_cast<const char*>(data), size), doc, false)) return 0;
-  } catch (const std::exception&) {
+  if (qova::ParseJsonText(std::string_view(reinterpret_cast<const char*>(data), size), &doc) !=
+      qova::JsonTextError::kNone)
     return 0;
-  }
   const Json::Value& devices = Member(doc, "Device");
   const Json::Value& entry = devices.isArray() && !devices.empty() ? devices[0] : doc;
 

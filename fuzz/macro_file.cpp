@@ -12,12 +12,14 @@
 #include "panels/MacroFiles.h"
 #include "panels/MacroRecord.h"
 #include "panels/MacroRows.h"
+#include "platform/base/JsonText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
+  // Read as the program reads such files: through the guarded parser, which
+  // refuses deep nesting instead of throwing.
   Json::Value doc;
-  Json::Reader reader;
-  if (!reader.parse(text, doc, true)) doc = Json::Value();
+  qova::ParseJsonText(text, &doc, true);
 
   for (const MacroInfoEntry& entry : MacroListOf(doc)) (void)MacroFilePath(L"/tmp/macros/", entry.id);
 
@@ -35,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Json::StyledWriter writer;
   const std::string out = writer.write(BuildMacroFile(L"m", L"2024_01_01_00_00_00_000", saved));
   Json::Value back;
-  if (!reader.parse(out, back, true) || MacroEventsOf(back).size() != saved.size()) std::abort();
+  if (qova::ParseJsonText(out, &back, true) != qova::JsonTextError::kNone || MacroEventsOf(back).size() != saved.size())
+    std::abort();
 
   // The same bytes as hook records.
   if (size >= sizeof(MacroMouseHookRecord) + 4) {

@@ -27,36 +27,6 @@ CDuiString FolderOf(const CDuiString& path) {
   return slash == std::wstring::npos ? CDuiString() : CDuiString(p.substr(0, slash + 1));
 }
 
-// Copies the file's bytes beside it ("<name>.corrupt-<time>") before it is
-// rebuilt; empty when no copy could be made.
-CDuiString SetAside(const CDuiString& path) {
-  std::string p = PathUtf8(path);
-  std::optional<std::string> bytes = qova::ReadWholeFile(p);
-  if (!bytes) return CDuiString();
-  std::string copy = p + ".corrupt-" + MakeTimeStamp();
-  if (!qova::WriteFileAtomic(copy, *bytes)) {
-    DebugOutputF("profile %s: could not keep a copy\n", p.c_str());
-    return CDuiString();
-  }
-  DebugOutputF("profile %s kept as %s\n", p.c_str(), copy.c_str());
-  return CDuiString::FromUtf8(copy);
-}
-
-// A copy of every byte of a file that did not parse: the one the JSON reader
-// made when it holds them all (it stops at a zero byte, and torn files often
-// end in zeros), else one of our own. Empty when none could be made, and the
-// file must then stay as it is.
-CDuiString KeepBrokenFile(const CDuiString& path) {
-  std::optional<std::string> bytes = qova::ReadWholeFile(PathUtf8(path));
-  if (!bytes) return CDuiString();
-  CDuiString copy = CorruptCopyOf(path);
-  if (!copy.IsEmpty()) {
-    std::optional<std::string> kept = qova::ReadWholeFile(PathUtf8(copy));
-    if (kept && *kept == *bytes) return copy;
-  }
-  return SetAside(path);
-}
-
 // A document that is, or can become, {"Device": [...]} without losing a value.
 bool HasProfileRoot(const Json::Value& root) {
   if (root.isNull()) return true;
@@ -142,7 +112,7 @@ Json::Value CBasicProfiledata::LoadEntryInto(const CDuiString& path, Json::Value
 
   bool rebuilt = false;
   if (state == JsonFileState::kCorrupt) {
-    set_aside_copy_ = KeepBrokenFile(path);
+    set_aside_copy_ = KeepFileAside(path);
     if (set_aside_copy_.IsEmpty()) {
       load_state_ = ProfileLoadState::kNotReplaced;
       DebugOutputF("profile %s does not parse and could not be kept; not replaced\n", PathUtf8(path).c_str());
@@ -151,7 +121,7 @@ Json::Value CBasicProfiledata::LoadEntryInto(const CDuiString& path, Json::Value
     root = Json::Value(Json::objectValue);
     rebuilt = true;
   } else if (state == JsonFileState::kOk && !IsProfileShaped(root, index)) {
-    set_aside_copy_ = SetAside(path);
+    set_aside_copy_ = KeepFileAside(path);
     if (set_aside_copy_.IsEmpty()) {
       load_state_ = ProfileLoadState::kNotReplaced;
       return slot;
@@ -196,14 +166,14 @@ ProfileSaveResult CBasicProfiledata::SaveEntry(const Json::Value& entry, const C
   JsonFileState state = JsonFileState::kMissing;
   Json::Value root = ReadJsonFile(path, &state);
   if (state == JsonFileState::kCorrupt) {
-    if (KeepBrokenFile(path).IsEmpty()) {
+    if (KeepFileAside(path).IsEmpty()) {
       DebugOutputF("profile %s does not parse and could not be kept; not saved\n", PathUtf8(path).c_str());
       return ProfileSaveResult::kRefused;
     }
     root = Json::Value(Json::objectValue);
   } else if (state == JsonFileState::kOk && !HasProfileRoot(root)) {
     // A parsed file that is no profile document: keep it before replacing.
-    if (SetAside(path).IsEmpty()) return ProfileSaveResult::kRefused;
+    if (KeepFileAside(path).IsEmpty()) return ProfileSaveResult::kRefused;
   }
   if (!root.isObject()) root = Json::Value(Json::objectValue);
   Json::Value& devices = ObjectMember(root, "Device");
@@ -216,7 +186,7 @@ ProfileSaveResult CBasicProfiledata::SaveValue(const Json::Value& value, const C
   if (path.IsEmpty()) return ProfileSaveResult::kRefused;
   JsonFileState state = JsonFileState::kMissing;
   ReadJsonFile(path, &state);
-  if (state == JsonFileState::kCorrupt && KeepBrokenFile(path).IsEmpty()) return ProfileSaveResult::kRefused;
+  if (state == JsonFileState::kCorrupt && KeepFileAside(path).IsEmpty()) return ProfileSaveResult::kRefused;
   return WriteJsonFile(path, value) == 0 ? ProfileSaveResult::kSaved : ProfileSaveResult::kFailed;
 }
 

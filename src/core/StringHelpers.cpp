@@ -19,6 +19,9 @@
 #include <sstream>
 
 #include "platform/base/AtomicFile.h"
+#include "platform/base/DebugLog.h"
+#include "platform/base/JsonText.h"
+#include "platform/base/TimeStamp.h"
 #include "platform/base/Utf.h"
 
 bool SplitNameNumber(const CDuiString& name, CDuiString& prefix, int& number) {
@@ -80,27 +83,9 @@ bool IsBlankString(const CDuiString& text) {
   return true;
 }
 
-std::string FormatTimeStamp(std::int64_t epoch_ms) {
-  std::time_t secs = static_cast<std::time_t>(epoch_ms / 1000);
-  int ms = static_cast<int>(epoch_ms % 1000);
-  std::tm tm{};
-  localtime_r(&secs, &tm);
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%d_%02d_%02d_%02d_%02d_%02d_%03d", tm.tm_year + 1900, tm.tm_mon + 1,
-                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, ms);
-  return buf;
-}
+std::string FormatTimeStamp(std::int64_t epoch_ms) { return qova::FormatLocalTimeStamp(epoch_ms); }
 
-std::string MakeTimeStamp() {
-  static std::mutex mutex;
-  static std::int64_t last_ms = 0;
-  using namespace std::chrono;
-  std::int64_t now = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-  std::lock_guard<std::mutex> lock(mutex);
-  if (now <= last_ms) now = last_ms + 1;
-  last_ms = now;
-  return FormatTimeStamp(now);
-}
+std::string MakeTimeStamp() { return qova::UniqueLocalTimeStamp(); }
 
 CDuiString GetFileTitle(const CDuiString& path) {
   std::wstring p = path.str();
@@ -132,24 +117,21 @@ namespace {
 std::mutex g_corrupt_mutex;
 std::map<std::string, std::string> g_corrupt_copies;  // path -> copy made
 
-// Keeps a copy of a file that did not parse, once per distinct content.
-void PreserveCorrupt(const std::string& path, const std::string& text) {
-  std::lock_guard<std::mutex> lock(g_corrupt_mutex);
-  auto it = g_corrupt_copies.find(path);
-  if (it != g_corrupt_copies.end()) {
-    std::optional<std::string> old = qova::ReadWholeFile(it->second);
-    if (old && *old == text) return;  // already kept
-  }
-  std::string stamp = MakeTimeStamp();
-  std::string copy = path + ".corrupt-" + stamp;
-  if (WriteFileAtomic(copy, text)) {
-    g_corrupt_copies[path] = copy;
-    DebugOutputF("JSON file %s does not parse; kept as %s\n", path.c_str(), copy.c_str());
-  } else {
-    DebugOutputF("JSON file %s does not parse; could not keep a copy\n", path.c_str());
-  }
+// Whether bytes after a zero byte (which the text ends at) hold anything.
+bool HasTailAfterZero(const std::string& bytes, std::size_t zero) {
+  return bytes.find_first_not_of(std::string_view(" \t\r\n\0", 5), zero) != std::string::npos;
 }
 }  // namespace
+
+CDuiString KeepFileAside(const CDuiString& path) {
+  std::string p = PathToUtf8(path);
+  std::lock_guard<std::mutex> lock(g_corrupt_mutex);
+  auto it = g_corrupt_copies.find(p);
+  std::string copy = qova::KeepCopyAside(p, MakeTimeStamp(), it == g_corrupt_copies.end() ? std::string() : it->second);
+  if (copy.empty()) return CDuiString();
+  g_corrupt_copies[p] = copy;
+  return CDuiString::FromUtf8(copy);
+}
 
 CDuiString CorruptCopyOf(const CDuiString& path) {
   std::lock_guard<std::mutex> lock(g_corrupt_mutex);
@@ -161,26 +143,42 @@ Json::Value ReadJsonFile(const CDuiString& path) { return ReadJsonFile(path, nul
 
 Json::Value ReadJsonFile(const CDuiString& path, JsonFileState* state) {
   std::string p = PathToUtf8(path);
-  std::string text = ReadFileToString(path);
+  errno = 0;
+  bool too_large = false;
+  std::optional<std::string> bytes = qova::ReadWholeFile(p, qova::kMaxJsonFileBytes, &too_large);
+  DebugOutputF("readjsonFile 错误吗：：%d\n", bytes ? 0 : errno);
+  if (too_large) {
+    // Read as JSON it would take gigabytes; kept whole before anything may
+    // replace it.
+    DebugOutputF("JSON file %s is larger than %zu bytes; not read\n", p.c_str(), qova::kMaxJsonFileBytes);
+    if (state) *state = JsonFileState::kCorrupt;
+    KeepFileAside(path);
+    return Json::Value();
+  }
+  std::string_view text = bytes ? std::string_view(*bytes) : std::string_view();
+  std::size_t zero = text.find('\0');
+  if (zero != std::string_view::npos) text = text.substr(0, zero);
   if (text.empty()) {
     DebugOutput((path + L"\n").GetData());
     if (state) *state = ::access(p.c_str(), F_OK) == 0 ? JsonFileState::kEmpty : JsonFileState::kMissing;
     return Json::Value();
   }
   Json::Value root;
-  Json::Reader reader;
-  bool parsed = false;
-  try {
-    parsed = reader.parse(text, root, true);
-  } catch (const std::exception&) {
-    // The reader throws past its nesting limit: as broken as any other text.
-    root = Json::Value();
-  }
-  if (!parsed) {
-    bool blank = text.find_first_not_of(" \t\r\n") == std::string::npos;
+  qova::JsonTextError error = qova::ParseJsonText(text, &root, true);
+  bool blank = text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+  // What follows a zero byte is not read, but it is not lost either.
+  bool tail = zero != std::string_view::npos && HasTailAfterZero(*bytes, zero);
+  if (error != qova::JsonTextError::kNone) {
     if (state) *state = blank ? JsonFileState::kEmpty : JsonFileState::kCorrupt;
-    if (!blank) PreserveCorrupt(p, text);
+    if (!blank || tail) {
+      DebugOutputF("JSON file %s: %s\n", p.c_str(), qova::JsonTextErrorText(error));
+      KeepFileAside(path);
+    }
     return Json::Value();
+  }
+  if (tail) {
+    DebugOutputF("JSON file %s holds bytes after a zero byte\n", p.c_str());
+    KeepFileAside(path);
   }
   if (state) *state = JsonFileState::kOk;
   return root;

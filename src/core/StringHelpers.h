@@ -48,12 +48,19 @@ std::string ReadFileToString(const CDuiString& path);
 enum class JsonFileState { kOk, kMissing, kEmpty, kCorrupt };
 
 // The parsed document, or a null value for a missing, empty or unparsable
-// file. An unparsable file is first copied aside ("<name>.corrupt-<time>")
+// file. The text ends at a zero byte; it is parsed with the limits of
+// ParseJsonText, and a file of more than kMaxJsonFileBytes counts as
+// unparsable without being read. An unparsable file (or one holding bytes
+// after a zero byte) is first copied aside whole ("<name>.corrupt-<time>")
 // and the failure logged, so a later save cannot destroy what it held.
 Json::Value ReadJsonFile(const CDuiString& path);
 Json::Value ReadJsonFile(const CDuiString& path, JsonFileState* state);
 // The copy made of the last corrupt file found at `path` (empty if none).
 CDuiString CorruptCopyOf(const CDuiString& path);
+// Keeps every byte of the file beside it ("<name>.corrupt-<time>") before it
+// is replaced, or finds the copy made already of the same bytes; the copy's
+// path, empty when none could be made or there is no file.
+CDuiString KeepFileAside(const CDuiString& path);
 
 // Writes the document in jsoncpp's styled form (indentation 3, CR LF line
 // ends) through a temporary file in the same folder, flushed and renamed over

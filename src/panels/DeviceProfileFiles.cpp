@@ -163,23 +163,8 @@ Json::Value BuildProfileListFromFiles(const CDuiString& folder) {
 }
 
 bool KeepProfileFileAside(const CDuiString& path) {
-  std::string p = qova::NormalizeSeparators(path.ToUtf8());
-  std::optional<std::string> bytes = qova::ReadWholeFile(p);
-  if (!bytes) return true;  // nothing there to lose
-  // The JSON reader keeps a copy of text that does not parse; reuse it when
-  // it holds every byte.
-  CDuiString kept = CorruptCopyOf(path);
-  if (!kept.IsEmpty()) {
-    std::optional<std::string> old = qova::ReadWholeFile(kept.ToUtf8());
-    if (old && *old == *bytes) return true;
-  }
-  std::string copy = p + ".corrupt-" + MakeTimeStamp();
-  if (!qova::WriteFileAtomic(copy, *bytes)) {
-    DebugOutputF("profile list %s: could not keep a copy\n", p.c_str());
-    return false;
-  }
-  DebugOutputF("profile list %s kept as %s\n", p.c_str(), copy.c_str());
-  return true;
+  if (!std::filesystem::exists(qova::NormalizeSeparators(path.ToUtf8()))) return true;  // nothing there to lose
+  return !KeepFileAside(path).IsEmpty();
 }
 
 bool ProfileNameTaken(const std::vector<CDuiString>& rows, const CDuiString& name) {

@@ -6,6 +6,8 @@
 
 #include "core/StringHelpers.h"
 #include "platform/base/AtomicFile.h"
+#include "platform/base/DebugLog.h"
+#include "platform/base/JsonText.h"
 #include "platform/base/Paths.h"
 
 namespace {
@@ -19,13 +21,23 @@ const Json::Value& MemberOf(const Json::Value& obj, const char* key) {
 
 std::string PathUtf8(const CDuiString& path) { return qova::NormalizeSeparators(path.ToUtf8()); }
 
-// The list file as a document whose "MacroInfo" is an array (anything else
-// there counts as no macros).
-Json::Value ReadListDocument(const CDuiString& folder) {
-  Json::Value doc = ReadJsonFile(MacroListFilePath(folder));
-  if (!doc.isObject()) doc = Json::Value(Json::objectValue);
-  if (!doc["MacroInfo"].isArray()) doc["MacroInfo"] = Json::Value(Json::arrayValue);
-  return doc;
+// The list file as a document whose "MacroInfo" is an array, ready for a
+// change. A file that does not parse, or holds something else there, is kept
+// aside whole first (it then starts empty); false when that fails, and the
+// file must stay as it is.
+bool ReadListDocument(const CDuiString& folder, Json::Value* doc) {
+  const CDuiString path = MacroListFilePath(folder);
+  JsonFileState state = JsonFileState::kMissing;
+  *doc = ReadJsonFile(path, &state);
+  bool usable = state != JsonFileState::kCorrupt &&
+                (doc->isNull() || (doc->isObject() && (!doc->isMember("MacroInfo") || (*doc)["MacroInfo"].isArray())));
+  if (!usable && KeepFileAside(path).IsEmpty()) {
+    DebugOutputF("macro list %s is unusable and could not be kept; not changed\n", PathUtf8(path).c_str());
+    return false;
+  }
+  if (!doc->isObject()) *doc = Json::Value(Json::objectValue);
+  if (!(*doc)["MacroInfo"].isArray()) (*doc)["MacroInfo"] = Json::Value(Json::arrayValue);
+  return true;
 }
 
 bool WriteListDocument(const CDuiString& folder, const Json::Value& doc) {
@@ -59,8 +71,7 @@ CDuiString MacroEventToText(const Json::Value& event) {
 std::optional<Json::Value> MacroEventFromText(const CDuiString& text) {
   if (text.IsEmpty()) return std::nullopt;
   Json::Value v;
-  Json::Reader reader;
-  if (!reader.parse(text.ToUtf8(), v, false) || !v.isObject()) return std::nullopt;
+  if (qova::ParseJsonText(text.ToUtf8(), &v) != qova::JsonTextError::kNone || !v.isObject()) return std::nullopt;
   return v;
 }
 
@@ -126,7 +137,8 @@ std::vector<MacroInfoEntry> MacroListOf(const Json::Value& doc) {
 
 bool SetMacroListEntry(const CDuiString& folder, int index, const CDuiString& name, const CDuiString& id) {
   if (folder.IsEmpty() || index < 0) return false;
-  Json::Value doc = ReadListDocument(folder);
+  Json::Value doc;
+  if (!ReadListDocument(folder, &doc)) return false;
   Json::Value& entry = doc["MacroInfo"][static_cast<Json::ArrayIndex>(index)];
   if (!entry.isObject()) entry = Json::Value(Json::objectValue);
   entry["MacroName"] = WideToUtf8(name);
@@ -136,7 +148,8 @@ bool SetMacroListEntry(const CDuiString& folder, int index, const CDuiString& na
 
 bool RenameMacroListEntry(const CDuiString& folder, int index, const CDuiString& name) {
   if (folder.IsEmpty() || index < 0) return false;
-  Json::Value doc = ReadListDocument(folder);
+  Json::Value doc;
+  if (!ReadListDocument(folder, &doc)) return false;
   Json::Value& entry = doc["MacroInfo"][static_cast<Json::ArrayIndex>(index)];
   if (!entry.isObject()) entry = Json::Value(Json::objectValue);
   entry["MacroName"] = WideToUtf8(name);
@@ -145,7 +158,8 @@ bool RenameMacroListEntry(const CDuiString& folder, int index, const CDuiString&
 
 bool RemoveMacroListEntry(const CDuiString& folder, int index) {
   if (folder.IsEmpty() || index < 0) return false;
-  Json::Value doc = ReadListDocument(folder);
+  Json::Value doc;
+  if (!ReadListDocument(folder, &doc)) return false;
   Json::Value removed;
   if (!doc["MacroInfo"].removeIndex(static_cast<Json::ArrayIndex>(index), &removed)) return false;
   return WriteListDocument(folder, doc);

@@ -7,6 +7,7 @@
 #include "panels/KeyNumberText.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/DebugLog.h"
+#include "platform/base/JsonText.h"
 #include "platform/base/Paths.h"
 
 namespace {
@@ -28,21 +29,6 @@ std::string WithCrLf(const std::string& bytes) {
     out += bytes[i];
   }
   return out;
-}
-
-// A copy of a file we are about to replace although it parsed as something
-// else than a shooting file; "<path>.corrupt-<time>" like a file that did not
-// parse. False when no copy could be made.
-bool KeepAside(const std::string& path) {
-  std::optional<std::string> bytes = qova::ReadWholeFile(path);
-  if (!bytes) return true;  // nothing there to lose
-  const std::string copy = path + ".corrupt-" + MakeTimeStamp();
-  if (!qova::WriteFileAtomic(copy, *bytes)) {
-    DebugOutputF("shooting file %s is no shooting file and no copy could be kept\n", path.c_str());
-    return false;
-  }
-  DebugOutputF("shooting file %s is no shooting file; kept as %s\n", path.c_str(), copy.c_str());
-  return true;
 }
 
 bool IsDownAction(const Json::Value& event) {
@@ -132,7 +118,10 @@ bool ShootFileStore::WriteBullet(int gun, int bullet, const ShootBullet& value) 
   // A corrupt file has been kept aside by the read; a document of another
   // shape is kept aside here before it is replaced.
   if (state == JsonFileState::kOk && !(doc.isObject() && (!doc.isMember("Events") || doc["Events"].isArray()))) {
-    if (!KeepAside(PathUtf8(path))) return false;
+    if (std::filesystem::exists(PathUtf8(path)) && KeepFileAside(path).IsEmpty()) {
+      DebugOutputF("shooting file %s is no shooting file and no copy could be kept\n", PathUtf8(path).c_str());
+      return false;
+    }
     if (!doc.isObject()) doc = Json::Value(Json::objectValue);
     doc["Events"] = Json::Value(Json::arrayValue);
   }
@@ -181,8 +170,8 @@ ShootFileResult ShootFileStore::Import(int gun, const CDuiString& path) {
   std::optional<std::string> bytes = qova::ReadWholeFile(from);
   if (!bytes) return ShootFileResult::kSourceUnreadable;
   Json::Value doc;
-  Json::Reader reader;
-  if (bytes->find('\0') != std::string::npos || !reader.parse(*bytes, doc, false) || !IsShootDocument(doc)) {
+  if (bytes->find('\0') != std::string::npos || qova::ParseJsonText(*bytes, &doc) != qova::JsonTextError::kNone ||
+      !IsShootDocument(doc)) {
     DebugOutputF("import of %s refused: not a shooting file\n", from.c_str());
     return ShootFileResult::kNotAShootFile;
   }

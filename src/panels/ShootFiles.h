@@ -6,14 +6,15 @@
 
 #include <vector>
 
+#include "platform/base/JsonText.h"
 #include "platform/base/UIString.h"
 
 inline constexpr int kShootGunCount = 4;
 inline constexpr int kShootBulletCount = 30;
 inline constexpr int kShootEventsPerBullet = 6;
 inline constexpr int kShootEventCount = kShootBulletCount * kShootEventsPerBullet;
-// Larger files cannot be shooting files of this mouse; imports are refused.
-inline constexpr long long kShootFileMaxBytes = 1 << 20;
+// Larger files are no settings file of this program; imports are refused.
+inline constexpr long long kShootFileMaxBytes = static_cast<long long>(qova::kMaxJsonFileBytes);
 
 // One bullet as the editor shows it.
 struct ShootBullet {

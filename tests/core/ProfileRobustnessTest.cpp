@@ -8,6 +8,7 @@
 #include "ProfileTestSupport.h"
 #include "core/Profiledata.h"
 #include "platform/base/AtomicFile.h"
+#include "platform/base/JsonText.h"
 
 using namespace profile_test;
 using qova::test::ScratchDir;
@@ -317,6 +318,7 @@ TEST_F(ProfileFilesOnDisk, BrokenFilesAreKeptWhole) {
       {"zeros", std::string("{\"Device\": [{\"LightInfo\"") + std::string(8, '\0') + "tail data"},
       // Nesting beyond what the JSON reader takes makes it throw.
       {"deep", std::string(5000, '[')},
+      {"oversized", "{\"Device\": [\"" + std::string(qova::kMaxJsonFileBytes, ' ') + "\"]}"},
   };
   for (const Case& c : cases) {
     std::string file = dir_.Write(std::string(c.name) + ".Json", c.bytes);

@@ -10,6 +10,7 @@
 
 #include "core/StringHelpers.h"
 #include "platform/base/AtomicFile.h"
+#include "platform/base/JsonText.h"
 #include "support/ScratchDir.h"
 
 using qova::test::ScratchDir;
@@ -134,6 +135,33 @@ TEST(JsonFile, CorruptFileIsKeptAsideOnceBeforeAnySave) {
   def["Device"][0]["LightInfo"] = 1;
   EXPECT_EQ(WriteJsonFile(path, def), 0);
   EXPECT_EQ(ScratchDir::Read(copy.ToUtf8()), broken);
+}
+
+TEST(JsonFile, DamagedFilesAreKeptWholeAndReadAsCorrupt) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    JsonFileState state;
+  } cases[] = {
+      {"nested past the limit", std::string(6000, '[') + std::string(6000, ']'), JsonFileState::kCorrupt},
+      {"over the size limit", "{\"a\": \"" + std::string(qova::kMaxJsonFileBytes, 'x') + "\"}", JsonFileState::kCorrupt},
+      {"torn at a zero byte", std::string("{\"a\": [1,\0\0 2, 3]}", 18), JsonFileState::kCorrupt},
+      // The text ends at the zero byte and parses; what follows is kept all the same.
+      {"something after a zero byte", std::string("{\"a\": 1}\0{\"b\": 2}", 17), JsonFileState::kOk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    CDuiString path = CDuiString::FromUtf8(dir.Write("settings.json", c.bytes));
+    JsonFileState st;
+    Json::Value v = ReadJsonFile(path, &st);
+    EXPECT_EQ(st, c.state);
+    EXPECT_EQ(v.isNull(), c.state != JsonFileState::kOk);
+    CDuiString copy = CorruptCopyOf(path);
+    ASSERT_FALSE(copy.IsEmpty());
+    EXPECT_TRUE(ScratchDir::Read(copy.ToUtf8()) == c.bytes);  // every byte, not just the text
+    EXPECT_TRUE(ScratchDir::Read(path.ToUtf8()) == c.bytes);  // the original is left alone
+  }
 }
 
 TEST(JsonFile, WriteIsStyledWithCrLfAndRoundTrips) {

@@ -133,6 +133,36 @@ TEST(MacroFiles, UnusableListFilesReadAsNoMacros) {
   }
 }
 
+TEST(MacroFiles, DamagedListAndMacroFilesAreKeptWholeBeforeAChange) {
+  const std::string list = R"({"MacroInfo": [{"MacroName": "a", "Guid": "2024_05_06_07_08_09_011"}]})";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool macro_copy;  // whether reading it as a macro file keeps a copy too
+  } cases[] = {
+      {"bytes after a zero byte", list + std::string("\0", 1) + R"({"MacroInfo": "the rest"})", true},
+      {"torn at a zero byte", std::string(R"({"MacroInfo": [)") + std::string(4, '\0') + "tail", true},
+      {"nested past the limit", std::string(3000, '['), true},
+      {"info of the wrong type", R"({"MacroInfo": {"a": 1}})", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    std::string file = dir.Write("macro.config", c.bytes);
+    ASSERT_TRUE(SetMacroListEntry(Folder(dir), 1, L"macro_2", kId));
+    CDuiString copy = CorruptCopyOf(CDuiString::FromUtf8(file));
+    ASSERT_FALSE(copy.IsEmpty());
+    EXPECT_TRUE(ScratchDir::Read(copy.ToUtf8()) == c.bytes);
+    std::string macro = dir.Write("2024_05_06_07_08_09_010.macro", c.bytes);
+    ReadMacroEvents(CDuiString::FromUtf8(macro));
+    CDuiString macro_copy = CorruptCopyOf(CDuiString::FromUtf8(macro));
+    EXPECT_EQ(!macro_copy.IsEmpty(), c.macro_copy);
+    if (c.macro_copy) {
+      EXPECT_TRUE(ScratchDir::Read(macro_copy.ToUtf8()) == c.bytes);
+    }
+  }
+}
+
 TEST(MacroFiles, ElementsThatAreNoObjectsKeepTheirIndex) {
   ScratchDir dir;
   dir.Write("macro.config",

@@ -170,6 +170,27 @@ TEST(ShootFiles, StartUpRestoresMissingAndEmptyAndKeepsCorruptAside) {
   EXPECT_EQ(ScratchDir::Read(f.store.PreservedFiles()[0].ToUtf8()), "{\"Events\": [ torn");
 }
 
+TEST(ShootFiles, DamagedUserFilesAreKeptWholeAtStartUp) {
+  const std::string after_zero = Events(6) + std::string("\0", 1) + "what the editor wrote after";
+  const std::string torn = std::string("{\"Events\": [") + std::string(3, '\0') + "tail";
+  const std::string deep = "{\"Events\":" + std::string(6000, '[');
+  Store f;
+  for (int g = 0; g < kShootGunCount; ++g) f.WriteDefault(g, "{\"Events\":[]}\n");
+  f.WriteUser(0, after_zero);
+  f.WriteUser(1, torn);
+  f.WriteUser(2, deep);
+  f.store.PrepareUserFiles();
+  ASSERT_EQ(f.store.PreservedFiles().size(), 2u);  // gun 0 parses: it stays, with a copy of every byte
+  EXPECT_TRUE(ScratchDir::Read(f.store.PreservedFiles()[0].ToUtf8()) == torn);
+  EXPECT_TRUE(ScratchDir::Read(f.store.PreservedFiles()[1].ToUtf8()) == deep);
+  CDuiString copy0 = CorruptCopyOf(CDuiString::FromUtf8(f.User(0)));
+  ASSERT_FALSE(copy0.IsEmpty());
+  EXPECT_TRUE(ScratchDir::Read(copy0.ToUtf8()) == after_zero);
+  // A bullet saved into it rewrites the file; every old byte is in the copy.
+  ASSERT_TRUE(f.store.WriteBullet(0, 0, ShootBullet{true, 2, true, 3, 4}));
+  EXPECT_TRUE(ScratchDir::Read(copy0.ToUtf8()) == after_zero);
+}
+
 TEST(ShootFiles, RestoreWithoutADefaultKeepsTheUserFile) {
   Store f;
   f.WriteUser(1, Events(6));
@@ -199,6 +220,7 @@ TEST(ShootFiles, ImportRefusesWhatIsNoShootingFile) {
        ShootFileResult::kNotAShootFile},
       {"a number among the events", R"({"Events":[1]})", ShootFileResult::kNotAShootFile},
       {"a zero byte", std::string("{\"Events\":[]}\0x", 15), ShootFileResult::kNotAShootFile},
+      {"nested past the limit", "{\"Events\":" + std::string(6000, '['), ShootFileResult::kNotAShootFile},
       {"too large", "{\"Events\":[]," + std::string(kShootFileMaxBytes, ' ') + "}", ShootFileResult::kNotAShootFile},
   };
   for (const auto& c : cases) {

@@ -15,7 +15,9 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Autostart.h"
 #include "platform/base/DebugLog.h"
+#include "platform/base/JsonText.h"
 #include "platform/base/Paths.h"
+#include "platform/base/TimeStamp.h"
 #include "platform/base/Utf.h"
 
 namespace qova {
@@ -48,19 +50,59 @@ class FileLock {
   int fd_ = -1;
 };
 
-// The document is {"keys": {"<key path>": {"<value>": {"type": n, "data": ...}}}}.
+// The document is {"keys": {"<key path>": {"<value>": {"type": n, "data": ...}}}};
+// anything else in those places makes it unusable, as text that does not
+// parse does.
+bool WellFormed(const Json::Value& root) {
+  if (!root.isObject()) return false;
+  const Json::Value& keys = root["keys"];
+  if (keys.isNull()) return true;
+  if (!keys.isObject()) return false;
+  for (const Json::Value& key : keys) {
+    if (!key.isObject()) return false;
+    for (const Json::Value& value : key)
+      if (!value.isObject()) return false;
+  }
+  return true;
+}
+
 Json::Value Load(const std::string& file, bool* corrupt) {
   *corrupt = false;
-  std::optional<std::string> text = ReadWholeFile(file);
-  if (!text || text->find_first_not_of(" \t\r\n") == std::string::npos) return Json::Value(Json::objectValue);
+  bool too_large = false;
+  std::optional<std::string> text = ReadWholeFile(file, kMaxJsonFileBytes, &too_large);
+  if (!too_large && (!text || text->find_first_not_of(" \t\r\n") == std::string::npos))
+    return Json::Value(Json::objectValue);
   Json::Value root;
-  Json::Reader reader;
-  if (!reader.parse(*text, root, false) || !root.isObject()) {
+  JsonTextError error = too_large ? JsonTextError::kTooLarge : ParseJsonText(*text, &root);
+  if (error != JsonTextError::kNone || !WellFormed(root) || text->find('\0') != std::string::npos) {
     *corrupt = true;
     return Json::Value();
   }
   if (!root["keys"].isObject()) root["keys"] = Json::Value(Json::objectValue);
   return root;
+}
+
+std::mutex g_copies_mutex;
+std::map<std::string, std::string> g_copies;  // store file -> the copy kept of it
+
+// For a change: the store, or a fresh one once every byte of an unusable
+// file is kept beside it; false (the file left as it is) when no copy could
+// be made.
+bool LoadForChange(const std::string& file, Json::Value* root) {
+  bool corrupt;
+  *root = Load(file, &corrupt);
+  if (!corrupt) return true;
+  std::lock_guard<std::mutex> lock(g_copies_mutex);
+  std::string copy = KeepCopyAside(file, UniqueLocalTimeStamp(), g_copies[file]);
+  if (copy.empty()) {
+    DebugOutputF("registry store %s is unusable and could not be kept; left as it is\n", file.c_str());
+    return false;
+  }
+  g_copies[file] = copy;
+  DebugOutputF("registry store %s is unusable; kept as %s, starting afresh\n", file.c_str(), copy.c_str());
+  *root = Json::Value(Json::objectValue);
+  (*root)["keys"] = Json::Value(Json::objectValue);
+  return true;
 }
 
 bool Save(const std::string& file, const Json::Value& root) {
@@ -104,12 +146,8 @@ bool RegistryStore::KeyExists(const std::string& key) const {
 bool RegistryStore::CreateKey(const std::string& key) {
   if (IsRunKey(key)) return true;
   FileLock lock(file_);
-  bool corrupt;
-  Json::Value root = Load(file_, &corrupt);
-  if (corrupt) {
-    DebugOutputF("registry store %s does not parse; left as it is\n", file_.c_str());
-    return false;
-  }
+  Json::Value root;
+  if (!LoadForChange(file_, &root)) return false;
   if (FindMember(root["keys"], key, nullptr)) return true;
   root["keys"][key] = Json::Value(Json::objectValue);
   return Save(file_, root);
@@ -117,9 +155,8 @@ bool RegistryStore::CreateKey(const std::string& key) {
 
 bool RegistryStore::DeleteKey(const std::string& key) {
   FileLock lock(file_);
-  bool corrupt;
-  Json::Value root = Load(file_, &corrupt);
-  if (corrupt) return false;
+  Json::Value root;
+  if (!LoadForChange(file_, &root)) return false;
   std::string real;
   if (!FindMember(root["keys"], key, &real)) return true;
   root["keys"].removeMember(real);
@@ -150,12 +187,8 @@ std::optional<std::uint32_t> RegistryStore::GetDword(const std::string& key, con
 
 static bool SetValue(const std::string& file, const std::string& key, const std::string& name, Json::Value entry) {
   FileLock lock(file);
-  bool corrupt;
-  Json::Value root = Load(file, &corrupt);
-  if (corrupt) {
-    DebugOutputF("registry store %s does not parse; value %s not written\n", file.c_str(), name.c_str());
-    return false;
-  }
+  Json::Value root;
+  if (!LoadForChange(file, &root)) return false;
   std::string real_key = key;
   if (!FindMember(root["keys"], key, &real_key)) root["keys"][key] = Json::Value(Json::objectValue);
   Json::Value& k = root["keys"][real_key];
@@ -184,9 +217,8 @@ bool RegistryStore::SetDword(const std::string& key, const std::string& name, st
 bool RegistryStore::DeleteValue(const std::string& key, const std::string& name) {
   if (IsRunKey(key)) return RemoveAutostart(RunValueName(name));
   FileLock lock(file_);
-  bool corrupt;
-  Json::Value root = Load(file_, &corrupt);
-  if (corrupt) return false;
+  Json::Value root;
+  if (!LoadForChange(file_, &root)) return false;
   std::string real_key, real_name;
   if (!FindMember(root["keys"], key, &real_key)) return false;
   Json::Value& k = root["keys"][real_key];

@@ -109,13 +109,53 @@ TEST(Registry, WindowsStyleCalls) {
   EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
 }
 
+// Copies kept beside a store file ("<name>.corrupt-<time>").
+std::vector<std::string> CopiesOf(const std::string& file) {
+  std::vector<std::string> out;
+  std::string dir = file.substr(0, file.rfind('/'));
+  std::string prefix = file.substr(file.rfind('/') + 1) + ".corrupt-";
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (e.path().filename().string().rfind(prefix, 0) == 0) out.push_back(e.path().string());
+  return out;
+}
+
+void BlockRenamesOfCopies(const std::string& tmp) {
+  if (tmp.find(".corrupt-") != std::string::npos)
+    std::filesystem::create_directories(tmp.substr(0, tmp.rfind(".tmp-")) + "/blocker");
+}
+
 TEST(Registry, CorruptStoreIsNeitherReadNorOverwritten) {
-  ScratchDir dir;
-  std::string file = dir.Write("registry.json", "{ not json");
-  RegistryStore store(file);
-  EXPECT_FALSE(store.GetString(kKey, "LANGUAGE"));
-  EXPECT_FALSE(store.SetString(kKey, "LANGUAGE", "x"));
-  EXPECT_EQ(ScratchDir::Read(file), "{ not json");
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"not JSON", "{ not json"},
+      {"nested past the limit", "{\"keys\": " + std::string(5000, '[')},
+      {"keys not an object", R"({"keys": [1, 2]})"},
+      {"a key not an object", R"({"keys": {"SOFTWARE\\QOVA T318 Pro Device": 5}})"},
+      {"a value not an object", R"({"keys": {"SOFTWARE\\QOVA T318 Pro Device": {"LANGUAGE": "en"}}})"},
+      {"bytes after a zero byte", std::string("{\"keys\": {}}\0more", 17)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    std::string file = dir.Write("registry.json", c.bytes);
+    RegistryStore store(file);
+    EXPECT_FALSE(store.GetString(kKey, "LANGUAGE"));
+    EXPECT_FALSE(store.KeyExists(kKey));
+    // No copy can be kept: the file stays as it is.
+    SetBeforeRenameHookForTests(&BlockRenamesOfCopies);
+    EXPECT_FALSE(store.SetString(kKey, "LANGUAGE", "x"));
+    SetBeforeRenameHookForTests(nullptr);
+    EXPECT_EQ(ScratchDir::Read(file), c.bytes);
+    // Once every byte is kept aside, the store starts afresh.
+    for (const std::string& leftover : CopiesOf(file)) std::filesystem::remove_all(leftover);
+    ASSERT_TRUE(store.SetString(kKey, "LANGUAGE", "x"));
+    EXPECT_EQ(store.GetString(kKey, "LANGUAGE"), "x");
+    std::vector<std::string> copies = CopiesOf(file);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(ScratchDir::Read(copies[0]), c.bytes);
+  }
 }
 
 TEST(Autostart, RunKeyWritesADesktopFileForAPathWithSpaces) {
@@ -212,3 +252,62 @@ TEST(WholeFile, ReadsEveryByteWhateverTheFileReportsAsItsSize) {
   EXPECT_FALSE(ReadWholeFile(dir / "missing"));
   EXPECT_FALSE(ReadWholeFile(dir.path()));  // a folder is not a file
 }
+
+// The names the temporary file of a write would once have had.
+void PlantAtOldTemporaryNames(const std::string& path, const std::string& victim) {
+  for (int n = 0; n < 64; ++n)
+    std::filesystem::create_symlink(victim, path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(n));
+}
+
+std::vector<std::string> g_temporary_names;
+void NoteTemporaryName(const std::string& tmp) { g_temporary_names.push_back(tmp); }
+
+TEST(WholeFile, WritesFollowNoPlantedLinkAndKeepTheMode) {
+  ScratchDir dir;
+  std::string victim = dir.Write("victim", "untouched");
+  std::string file = dir.Write("settings.json", "old");
+  ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+  PlantAtOldTemporaryNames(file, victim);
+  g_temporary_names.clear();
+  SetBeforeRenameHookForTests(&NoteTemporaryName);
+  ASSERT_TRUE(WriteFileAtomic(file, "new"));
+  ASSERT_TRUE(WriteFileAtomic(file, "newer"));
+  ASSERT_TRUE(CopyFileAtomic(file, dir / "copy.json"));
+  SetBeforeRenameHookForTests(nullptr);
+  EXPECT_EQ(ScratchDir::Read(victim), "untouched");
+  EXPECT_EQ(ScratchDir::Read(file), "newer");
+  EXPECT_EQ(ScratchDir::Read(dir / "copy.json"), "newer");
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  // Each temporary name is new and carries no guessable part.
+  ASSERT_EQ(g_temporary_names.size(), 3u);
+  EXPECT_NE(g_temporary_names[0], g_temporary_names[1]);
+  for (const std::string& t : g_temporary_names) {
+    std::string suffix = t.substr(t.rfind(".tmp-") + 5);
+    EXPECT_EQ(suffix.size(), 24u) << t;
+    EXPECT_EQ(suffix.find(std::to_string(::getpid())), std::string::npos) << t;
+  }
+  // A link planted where the file itself is replaces the link, not its target.
+  std::string linked = dir / "linked.json";
+  std::filesystem::create_symlink(victim, linked);
+  ASSERT_TRUE(WriteFileAtomic(linked, "mine"));
+  EXPECT_EQ(ScratchDir::Read(victim), "untouched");
+  EXPECT_FALSE(std::filesystem::is_symlink(linked));
+}
+
+TEST(WholeFile, ReadsRefuseFilesOverTheirLimitWithoutReadingThem) {
+  ScratchDir dir;
+  std::string file = dir.Write("big", std::string(1000, 'x'));
+  bool too_large = false;
+  EXPECT_FALSE(ReadWholeFile(file, 999, &too_large));
+  EXPECT_TRUE(too_large);
+  EXPECT_EQ(ReadWholeFile(file, 1000, &too_large), std::string(1000, 'x'));
+  EXPECT_FALSE(too_large);
+  EXPECT_FALSE(ReadWholeFile(dir / "missing", 10, &too_large));
+  EXPECT_FALSE(too_large);
+  // A file that reports no size is cut off while it is read.
+  EXPECT_FALSE(ReadWholeFile("/proc/self/status", 16, &too_large));
+  EXPECT_TRUE(too_large);
+}
+
