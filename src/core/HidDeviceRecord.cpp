@@ -260,15 +260,17 @@ void HidDeviceRecord::EndTransfer(bool read, HidStatus status) {
   idle_.notify_all();
 }
 
-BOOL HidDeviceRecord::ReadReport(BYTE* buffer, DWORD length, DWORD* bytes, DWORD timeout_ms) {
+BOOL HidDeviceRecord::ReadReport(BYTE* buffer, DWORD length, DWORD* bytes, DWORD timeout_ms, DWORD* received) {
   if (bytes) *bytes = 0;
+  if (received) *received = 0;
   std::shared_ptr<HidDevice> handle = BeginTransfer(true);
   if (!handle) return FALSE;
-  std::size_t n = 0;
-  HidStatus st = handle->ReadInputReport(buffer, length, &n, timeout_ms, &read_abort_);
+  std::size_t n = 0, sent = 0;
+  HidStatus st = handle->ReadInputReport(buffer, length, &n, timeout_ms, &read_abort_, &sent);
   EndTransfer(true, st);
   if (st != HidStatus::kOk) return FALSE;
   if (bytes) *bytes = static_cast<DWORD>(n);
+  if (received) *received = static_cast<DWORD>(sent);
   return TRUE;
 }
 

@@ -90,7 +90,8 @@ class HidDeviceRecord {
   // One report each way. Nonzero when it completed; 0 on failure, time-out
   // (ms, INFINITE for none) or abort. `*bytes` (when given) gets the count,
   // 0 when nothing was transferred.
-  BOOL ReadReport(BYTE* buffer, DWORD length, DWORD* bytes, DWORD timeout_ms);
+  // `*received` (when given) gets what the device sent before padding.
+  BOOL ReadReport(BYTE* buffer, DWORD length, DWORD* bytes, DWORD timeout_ms, DWORD* received = nullptr);
   BOOL WriteReport(const BYTE* buffer, DWORD length, DWORD* bytes, DWORD timeout_ms);
   // For input listeners: reads one report into the input report buffer,
   // unpacks it into the input items and gives the first usage of the first

@@ -17,7 +17,6 @@ constexpr DWORD kLongTimeoutMs = 5000;
 constexpr DWORD kSlowStepMs = 300;       // per unit of the time-out factor
 constexpr DWORD kEndPauseMs = 10;        // the device needs a moment before the end command
 constexpr DWORD kBulkFirstPauseMs = 500;  // and after the first chunk of a bulk write
-constexpr int kMaxReads = 2;
 
 // The record's I/O, in one place.
 bool WriteRecord(HidDeviceRecord& record, const BYTE* report, DWORD size, DWORD timeout_ms) {
@@ -25,9 +24,19 @@ bool WriteRecord(HidDeviceRecord& record, const BYTE* report, DWORD size, DWORD 
   return record.WriteReport(report, size, &written, timeout_ms) != 0 && written == size;
 }
 
+// *got: the bytes the device sent (a short report is not padded out here).
 bool ReadRecord(HidDeviceRecord& record, BYTE* report, DWORD size, DWORD* got, DWORD timeout_ms) {
   *got = 0;
-  return record.ReadReport(report, size, got, timeout_ms) != 0;
+  DWORD padded = 0;
+  return record.ReadReport(report, size, &padded, timeout_ms, got) != 0;
+}
+
+// What the answer loop passed over: a report that is no answer to this
+// request (another input report of a shared collection, a short read, a late
+// answer to something else).
+void LogSkipped(const BYTE* request, const BYTE* in, DWORD got) {
+  DebugOutputF("command %02x: skipped a report of %u bytes (command byte %02x) while waiting for the answer\n",
+               request[3], static_cast<unsigned>(got), got > 3 ? in[3] : 0);
 }
 
 void FlushRecord(HidDeviceRecord& record) { record.FlushQueue(); }
@@ -163,21 +172,35 @@ int HidTransportChannel::Exchange(Primitive primitive, const BYTE* request, DWOR
     if (!WriteRecord(record, report, COMMAND_REPORT_SIZE, write_ms)) {
       result = TRANSFER_WRITE_FAILED;
     } else {
-      for (int i = 0; i < kMaxReads; ++i) {
+      // Reports that are no answer are passed over until the read time-out
+      // has run out in all. An answer is a full report that echoes the
+      // command (or, through the receiver, its 0xAA for a device out of
+      // reach); its checksum, id, length and address are the device's
+      // business and not read.
+      const std::uint64_t deadline = qova::DeadlineAfterMs(read_ms);
+      DWORD left = read_ms;
+      for (;;) {
         std::memset(in, 0, sizeof in);
-        if (!ReadRecord(record, in, COMMAND_REPORT_SIZE, &got, read_ms)) {
+        if (!ReadRecord(record, in, COMMAND_REPORT_SIZE, &got, left)) {
           got = 0;
           break;  // nothing within the time-out
         }
-        if (got > 3 && in[3] == report[3]) {
+        const bool full = got == COMMAND_REPORT_SIZE;
+        if (full && in[3] == report[3]) {
           result = TRANSFER_OK;
           break;
         }
-        if (receiver && got > 3 && in[3] == RECEIVER_UNREACHABLE) {
+        if (full && receiver && in[3] == RECEIVER_UNREACHABLE) {
           result = TRANSFER_RECEIVER_ANSWERED;
           break;
         }
-        // Something else (an input report of the same collection): look once more.
+        LogSkipped(report, in, got);
+        const std::uint64_t now = qova::GetClock().NowUs();
+        if (deadline != UINT64_MAX && now >= deadline) {
+          got = 0;
+          break;
+        }
+        if (deadline != UINT64_MAX) left = static_cast<DWORD>((deadline - now + 999) / 1000);
       }
       if (result == TRANSFER_NO_ANSWER) {
         // No echo: nothing of this must pass for an answer.

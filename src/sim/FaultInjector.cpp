@@ -42,6 +42,10 @@ FaultAction FaultInjector::Next(std::uint8_t command) {
     action.kind = f.kind;
     action.status = f.status;
     action.delayMs = f.delayMs;
+    action.length = f.length;
+    action.offset = f.offset;
+    action.mask = f.mask;
+    action.strays = f.strays;
     if (f.count > 0 && --f.count == 0) {
       it = faults_.erase(it);
       continue;

@@ -1,7 +1,9 @@
 #pragma once
 // Faults a test arms on a virtual device: error statuses, silence, late
-// answers and unplugging, each after a number of requests have gone through
+// answers, unplugging, damaged answers and bursts of other input reports
+// before the answer, each after a number of requests have gone through
 // normally, optionally counting only one command.
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -14,6 +16,9 @@ struct Fault {
     kSilence,  // no answer at all
     kLate,     // do the command, answer after `delayMs`
     kUnplug,   // the device goes away as the report arrives: the write fails
+    kShort,    // do the command, send only the answer's first `length` bytes
+    kCorrupt,  // do the command, answer with byte `offset` XORed with `mask`
+    kStrays,   // do the command, send `strays` other input reports, then the answer
   };
   Kind kind = kStatus;
   int skip = 0;           // matching requests to let through first
@@ -21,6 +26,10 @@ struct Fault {
   int command = -1;       // only requests with this command byte count; -1 for any
   std::uint8_t status = 0xFF;
   std::uint32_t delayMs = 0;
+  std::size_t length = 0;
+  std::size_t offset = 0;
+  std::uint8_t mask = 0;
+  int strays = 0;
 
   static Fault Make(Kind kind, int count, int skip) {
     Fault f;
@@ -41,6 +50,22 @@ struct Fault {
     return f;
   }
   static Fault Unplug(int skip = 0) { return Make(kUnplug, 1, skip); }
+  static Fault Short(std::size_t length, int count = 1, int skip = 0) {
+    Fault f = Make(kShort, count, skip);
+    f.length = length;
+    return f;
+  }
+  static Fault Corrupt(std::size_t offset, std::uint8_t mask, int count = 1, int skip = 0) {
+    Fault f = Make(kCorrupt, count, skip);
+    f.offset = offset;
+    f.mask = mask;
+    return f;
+  }
+  static Fault Strays(int strays, int count = 1, int skip = 0) {
+    Fault f = Make(kStrays, count, skip);
+    f.strays = strays;
+    return f;
+  }
   Fault& OnCommand(std::uint8_t cmd) {
     command = cmd;
     return *this;
@@ -53,6 +78,10 @@ struct FaultAction {
   Fault::Kind kind = Fault::kStatus;
   std::uint8_t status = 0;
   std::uint32_t delayMs = 0;
+  std::size_t length = 0;
+  std::size_t offset = 0;
+  std::uint8_t mask = 0;
+  int strays = 0;
 };
 
 class FaultInjector {

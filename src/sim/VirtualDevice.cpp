@@ -84,6 +84,18 @@ bool VirtualDevice::HandleOutputReport(int interface_number, const std::uint8_t*
       answer = receiver_ ? receiver_->HandleCommand(report, size) : firmware_->HandleCommand(report, size);
     }
     if (answer.empty()) return true;
+    if (fault.hit && fault.kind == Fault::kShort) answer.resize(std::min(answer.size(), fault.length));
+    if (fault.hit && fault.kind == Fault::kCorrupt && fault.offset < answer.size()) answer[fault.offset] ^= fault.mask;
+    if (fault.hit && fault.kind == Fault::kStrays) {
+      // What a shared collection carries besides the answers: reports of the
+      // same id with other command bytes, and a short one now and then.
+      for (int i = 0; i < fault.strays; ++i) {
+        std::vector<std::uint8_t> stray(i % 3 == 2 ? 8 : kReportSize, 0);
+        stray[0] = kCommandReportId;
+        stray[kOffCommand] = static_cast<std::uint8_t>(report[kOffCommand] ^ (0x40 + i));
+        Deliver(interface_number, stray);
+      }
+    }
     if (fault.hit && fault.kind == Fault::kLate) {
       Schedule({GetClock().NowUs() + fault.delayMs * 1000ull, interface_number, std::move(answer), false});
     } else {

@@ -35,8 +35,9 @@ HidDevice::HidDevice(std::string path, const HIDD_ATTRIBUTES& attributes,
 HidDevice::~HidDevice() = default;
 
 HidStatus HidDevice::ReadInputReport(BYTE* buffer, std::size_t length, std::size_t* transferred,
-                                     DWORD timeout_ms, const HidAbortSignal* abort) {
+                                     DWORD timeout_ms, const HidAbortSignal* abort, std::size_t* received) {
   if (transferred) *transferred = 0;
+  if (received) *received = 0;
   if (!flags_.read) return HidStatus::kPermissionDenied;
   const std::size_t report_bytes = Caps().InputReportByteLength;
   if (report_bytes == 0 || !buffer) return HidStatus::kInvalidArgument;
@@ -63,6 +64,7 @@ HidStatus HidDevice::ReadInputReport(BYTE* buffer, std::size_t length, std::size
     std::memcpy(buffer, raw.data(), n);
     std::memset(buffer + n, 0, report_bytes - n);
     if (transferred) *transferred = report_bytes;
+    if (received) *received = n;
     return HidStatus::kOk;
   }
 }

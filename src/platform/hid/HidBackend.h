@@ -49,8 +49,11 @@ class HidDevice {
   // and is zero-padded to InputReportByteLength, which is what
   // `*transferred` then says. `timeout_ms` INFINITE waits until a report
   // comes, `abort` is set, or the device goes (kGone).
+  // `*received` (when given) gets the bytes the device actually sent, report
+  // id included, before the padding: less than `*transferred` for a short
+  // report.
   HidStatus ReadInputReport(BYTE* buffer, std::size_t length, std::size_t* transferred, DWORD timeout_ms,
-                            const HidAbortSignal* abort);
+                            const HidAbortSignal* abort, std::size_t* received = nullptr);
   // Writes one output report: buffer[0] is one of this collection's output
   // report ids (0 without ids), at most OutputReportByteLength bytes. The
   // device receives exactly that report's length (the rest zero-filled).

@@ -106,10 +106,10 @@ bool VirtualHidDevice::SendInputReport(std::span<const BYTE> report) {
     const BYTE id = descriptor_.UsesReportIds() ? report[0] : 0;
     owner = descriptor_.CollectionOfReport(HidP_Input, id);
     if (!owner) return false;
-    // The report exactly as long as its descriptor says, as a device sends it.
+    // At most as long as its descriptor says; a shorter one stays short, as
+    // hidraw hands over what a faulty device sent (the reader pads it).
     std::size_t bytes = owner->ReportByteLength(HidP_Input, id) - (descriptor_.UsesReportIds() ? 0 : 1);
-    wire.assign(bytes, 0);
-    std::memcpy(wire.data(), report.data(), std::min(bytes, report.size()));
+    wire.assign(report.begin(), report.begin() + static_cast<std::ptrdiff_t>(std::min(bytes, report.size())));
     // Handles are locked into `targets`, which outlives the lock: the last
     // reference may go with it, and a handle's destructor takes our mutex.
     for (const HandleEntry& e : handles_)

@@ -120,6 +120,48 @@ TEST(ChannelFaults, NoEchoMeansNoAnswer) {
   EXPECT_EQ(out[0], 100);
 }
 
+// What the channel takes for the answer: a full report that echoes the
+// command, whatever its checksum, length and address say; through the
+// receiver also the receiver's own 0xAA. Anything else is passed over
+// within the read time-out, however many such reports come first.
+TEST(ChannelFaults, OnlyAFullEchoIsAnAnswer) {
+  struct Case {
+    const char* what;
+    const char* device;
+    Fault fault;
+    int result;
+  };
+  const Case cases[] = {
+      {"a 12-byte answer", "mouse", Fault::Short(12), TRANSFER_NO_ANSWER},
+      {"an answer one byte short", "mouse", Fault::Short(63), TRANSFER_NO_ANSWER},
+      {"another command byte", "mouse", Fault::Corrupt(3, 0x01), TRANSFER_NO_ANSWER},
+      {"a bad checksum", "mouse", Fault::Corrupt(1, 0xFF), TRANSFER_OK},
+      {"another length", "mouse", Fault::Corrupt(4, 0x3C), TRANSFER_OK},
+      {"another address", "mouse", Fault::Corrupt(5, 0x55), TRANSFER_OK},
+      {"five stray reports first", "mouse", Fault::Strays(5), TRANSFER_OK},
+      {"twenty stray reports first", "mouse", Fault::Strays(20), TRANSFER_OK},
+      {"five stray reports first, receiver", "mouse-receiver", Fault::Strays(5), TRANSFER_OK},
+      {"the receiver's 0xAA", "mouse-receiver", Fault::Corrupt(3, CMD_READ_MEMORY ^ RECEIVER_UNREACHABLE),
+       TRANSFER_RECEIVER_ANSWERED},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VirtualBench bench({c.device});
+    HidTransportChannel channel;
+    ASSERT_TRUE(Attach(channel, c.device));
+    Fw(c.device).Poke(Area::kSettings, 600, {0x11, 0x22, 0x33});
+    Dev(c.device).Faults().Add(Fault(c.fault).OnCommand(CMD_READ_MEMORY));
+    BYTE out[3] = {0xEE, 0xEE, 0xEE};
+    EXPECT_EQ(channel.ReadMemory(out, 3, 600), c.result);
+    const Bytes expect = c.result == TRANSFER_OK ? Bytes{0x11, 0x22, 0x33} : Bytes{0xEE, 0xEE, 0xEE};
+    EXPECT_EQ(Bytes(out, out + 3), expect) << "nothing copied from what is no answer";
+    EXPECT_EQ(SentRequests(c.device).size(), 1u);
+    // The next exchange is not confused by what came before.
+    EXPECT_EQ(channel.ReadMemory(out, 2, 601), TRANSFER_OK);
+    EXPECT_EQ(out[0], 0x22);
+  }
+}
+
 // Two threads exchanging on one channel at once (and a light thread beside
 // them) each get their own answers.
 TEST(ChannelFaults, ThreadsSharingAChannelKeepTheirAnswers) {
