@@ -362,33 +362,35 @@ TEST_F(BusTest, ForgedFramesAreDroppedAndTheReceiverGoesOn) {
   SetMessageAcceptedFromOtherProcesses(WM_USER + 5, false);
 }
 
+// What another process leaves in the bus folder: the info file that names
+// its window and its socket, listening with `backlog` (never accepting), or
+// closed (-1) as a crashed process leaves it. The listening fd, or -1.
+int ForeignEndpoint(const std::string& dir, const std::string& id, const std::string& title, int backlog) {
+  bus::Frame info;
+  info.type = bus::FrameType::kWindowInfo;
+  info.title = title;
+  std::vector<std::uint8_t> bytes = bus::EncodeFrame(info);
+  std::ofstream(dir + "/" + id + ".info", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::string p = dir + "/" + id + ".sock";
+  std::strncpy(addr.sun_path, p.c_str(), sizeof addr.sun_path - 1);
+  EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  if (backlog >= 0) {
+    EXPECT_EQ(listen(fd, backlog), 0);
+    return fd;
+  }
+  close(fd);
+  return -1;
+}
+
 TEST_F(BusTest, DeadAndStuckEndpointsNeverBlockASender) {
   std::string dir = Dir();
   ASSERT_FALSE(dir.empty());
-  // What another process leaves in the folder: its socket and the info file
-  // that names its window.
-  auto make_endpoint = [&](const std::string& id, const std::string& title, bool listening) {
-    bus::Frame info;
-    info.type = bus::FrameType::kWindowInfo;
-    info.title = title;
-    std::vector<std::uint8_t> bytes = bus::EncodeFrame(info);
-    std::ofstream(dir + "/" + id + ".info", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                                   static_cast<std::streamsize>(bytes.size()));
-    int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::string p = dir + "/" + id + ".sock";
-    std::strncpy(addr.sun_path, p.c_str(), sizeof addr.sun_path - 1);
-    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    if (listening) {
-      EXPECT_EQ(listen(fd, 4), 0);
-      return fd;
-    }
-    close(fd);  // a crashed process leaves its socket file behind
-    return -1;
-  };
-  make_endpoint("99999991-1", "Crashed Window", false);
-  int stuck = make_endpoint("99999992-1", "Stuck Window", true);  // listens, never answers
+  ForeignEndpoint(dir, "99999991-1", "Crashed Window", -1);
+  int stuck = ForeignEndpoint(dir, "99999992-1", "Stuck Window", 4);  // listens, never answers
 
   struct stat st;
   EXPECT_EQ(FindWindowW(nullptr, L"Crashed Window"), nullptr);
@@ -537,23 +539,12 @@ TEST_F(BusTest, StuckEndpointsCostABroadcastOneDeadlineInAll) {
   std::vector<int> fds;
   for (int i = 0; i < 10; ++i) {
     std::string id = "9999990" + std::to_string(i) + "-1";
-    bus::Frame info;
-    info.type = bus::FrameType::kWindowInfo;
-    info.title = "Stuck " + std::to_string(i);
-    std::vector<std::uint8_t> bytes = bus::EncodeFrame(info);
-    std::ofstream(dir + "/" + id + ".info", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::string p = dir + "/" + id + ".sock";
-    std::strncpy(addr.sun_path, p.c_str(), sizeof addr.sun_path - 1);
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(listen(fd, 0), 0);
+    int fd = ForeignEndpoint(dir, id, "Stuck " + std::to_string(i), 0);
+    ASSERT_GE(fd, 0);
     fds.push_back(fd);
     if (i % 2) {
       for (int n = 0; n < 8; ++n) {
-        int c = RawConnect(p);
+        int c = RawConnect(dir + "/" + id + ".sock");
         if (c < 0) break;
         fds.push_back(c);
       }
