@@ -156,6 +156,13 @@ TEST(ChannelFaults, OnlyAFullEchoIsAnAnswer) {
     const Bytes expect = c.result == TRANSFER_OK ? Bytes{0x11, 0x22, 0x33} : Bytes{0xEE, 0xEE, 0xEE};
     EXPECT_EQ(Bytes(out, out + 3), expect) << "nothing copied from what is no answer";
     EXPECT_EQ(SentRequests(c.device).size(), 1u);
+    // On the wire back: the strays, then the answer as the fault left it.
+    std::vector<qova::sim::TrafficEntry> back;
+    for (const auto& e : qova::sim::TrafficLog::Global().Entries(c.device))
+      if (!e.IsOut()) back.push_back(e);
+    ASSERT_EQ(back.size(), 1u + static_cast<std::size_t>(c.fault.strays));
+    EXPECT_EQ(back.back().bytes.size(), c.fault.kind == Fault::kShort ? c.fault.length : 64u);
+    EXPECT_EQ(back.back().At(3), CMD_READ_MEMORY ^ (c.fault.offset == 3 ? c.fault.mask : 0));
     // The next exchange is not confused by what came before.
     EXPECT_EQ(channel.ReadMemory(out, 2, 601), TRANSFER_OK);
     EXPECT_EQ(out[0], 0x22);
