@@ -1,8 +1,10 @@
 #include "pages/PageControls.h"
 
+#include "pages/headset/ZarvikHS6533Device.h"
 #include "pages/keyboard/ZarvikKeyboardDevice.h"
 #include "pages/mousepad/ZarvikMousePadDevice.h"
 #include "platform/base/UIString.h"
+#include "platform/dui/UIDlgBuilder.h"
 
 namespace {
 
@@ -16,6 +18,7 @@ struct PageControlRow {
 constexpr PageControlRow kPageControls[] = {
     {L"ZarvikMousePadDevice", &CZarvikMousePadDevice::CreateControl},
     {L"ZarvikKeyboardDevice", &CZarvikKeyboardDevice::CreateControl},
+    {L"ZarvikHS6533Device", &CZarvikHS6533Device::CreateControl},
     {L"", nullptr},
 };
 
@@ -26,4 +29,10 @@ CControlUI* CreatePageControl(std::wstring_view className) {
   for (const PageControlRow& row : kPageControls)
     if (row.create && CDuiString(className).CompareNoCase(CDuiString(row.tag)) == 0) return row.create();
   return nullptr;
+}
+
+void RegisterPageControls() {
+  CControlFactory* factory = CControlFactory::GetInstance();
+  for (const PageControlRow& row : kPageControls)
+    if (row.create) factory->RegistControl(CDuiString(L"C") + CDuiString(row.tag), row.create);
 }

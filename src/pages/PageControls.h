@@ -8,3 +8,8 @@
 
 // A new page for a page tag (compared without regard to case), or null.
 CControlUI* CreatePageControl(std::wstring_view className);
+
+// Registers each page class with the control factory under its class name
+// (the tag with a "C" in front: "CZarvikMousePadDevice", ...). Safe to call
+// again.
+void RegisterPageControls();

@@ -10,6 +10,7 @@
 
 #include "core/MainWindowMessages.h"
 #include "pages/base/ZarvikUSBDevice.h"
+#include "pages/PageControls.h"
 #include "panels/ProgramControls.h"
 #include "platform/base/DebugLog.h"
 #include "platform/base/Paths.h"
@@ -104,6 +105,7 @@ void Complain(const char* text) {
 void RegisterControlClasses() {
   RegisterProgramControls();
   RegisterDeviceCoreControls();
+  RegisterPageControls();
 }
 
 bool SetupSkinResources() {

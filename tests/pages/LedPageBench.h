@@ -9,8 +9,10 @@
 // record, nothing else.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -88,6 +90,16 @@ inline Bytes DataOf(const std::string& device, BYTE command, std::size_t length)
   for (const auto& e : channeltest::Sent(device))
     if (e.At(3) == command) return Bytes(e.bytes.begin() + 8, e.bytes.begin() + 8 + static_cast<long>(length));
   return {};
+}
+
+// Pumps until `done` holds (other threads deliver), at most about `ms`.
+template <class Pred>
+bool PumpUntil(Pred done, int ms = 5000) {
+  for (int i = 0; i < ms / 10 && !done(); ++i) {
+    devicetest::Pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return done();
 }
 
 struct PageRow {

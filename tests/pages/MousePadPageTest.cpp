@@ -435,24 +435,14 @@ std::wstring InputPathOf(const std::string& device) {
   return qova::Utf8ToWideString(qova::sim::VirtualDevices::Instance().InputPath(device));
 }
 
-// Pumps until `done` holds (other threads deliver), at most about 5 s.
-template <class Pred>
-bool PumpUntil(Pred done) {
-  for (int i = 0; i < 500 && !done(); ++i) {
-    devicetest::Pump();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return done();
-}
-
 }  // namespace
 
 TEST(MousePadListener, ASyncRequestReReadsTheBlockHalfASecondLater) {
   qova::ScopedManualClock clock;
   PadBench b("mousepad", kPadRow);
   ASSERT_TRUE(b.Attach());
-  b.page().OpenInputInterface(InputPathOf("mousepad").c_str());
-  ASSERT_TRUE(b.page().IsInputInterfaceOpen());
+  b.page().OpenInputInterface(InputPathOf("mousepad").c_str(), DEVICE_KIND_MOUSEPAD);
+  ASSERT_TRUE(b.page().IsInputInterfaceOpen(DEVICE_KIND_MOUSEPAD));
   b.fw().Poke(Area::kSettings, 0, {1});
   b.ClearLog();
   b.dev().SendSyncRequest();
@@ -464,7 +454,7 @@ TEST(MousePadListener, ASyncRequestReReadsTheBlockHalfASecondLater) {
   const auto sent = b.main().Of(WM_DEVICE_PROFILE_CHANGED);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].wParam, 1u);
-  b.page().CloseInputInterface();
+  b.page().CloseInputInterface(DEVICE_KIND_MOUSEPAD);
 }
 
 TEST(MousePadListener, OnlyTheSyncRequestArmsTheTimer) {
@@ -483,33 +473,33 @@ TEST(MousePadListener, OpenCloseAndStopLeaveOneListenerOrNone) {
   const std::wstring path = InputPathOf("mousepad");
 
   // A second open of an open interface changes nothing.
-  page.OpenInputInterface(path.c_str());
+  page.OpenInputInterface(path.c_str(), DEVICE_KIND_MOUSEPAD);
   auto handle = page.GetInputChannel().CableRecord().Handle();
   ASSERT_NE(handle, nullptr);
-  page.OpenInputInterface(path.c_str());
+  page.OpenInputInterface(path.c_str(), DEVICE_KIND_MOUSEPAD);
   EXPECT_EQ(page.GetInputChannel().CableRecord().Handle(), handle);
   EXPECT_TRUE(page.IsListenerRunning());
   handle.reset();
 
   // Blocked in its read with nothing coming: the close ends it at once.
   const std::uint32_t before = GetTickCount();
-  page.CloseInputInterface();
+  page.CloseInputInterface(DEVICE_KIND_MOUSEPAD);
   EXPECT_LT(GetTickCount() - before, 200u);
   EXPECT_FALSE(page.IsListenerRunning());
-  EXPECT_FALSE(page.IsInputInterfaceOpen());
+  EXPECT_FALSE(page.IsInputInterfaceOpen(DEVICE_KIND_MOUSEPAD));
 
   // A failed open leaves an idle listener; a close ends it although the
   // interface never opened, and an open after it replaces it.
-  page.OpenInputInterface(L"hid#vid_320f&pid_1004&mi_01&col03#gone");
-  EXPECT_FALSE(page.IsInputInterfaceOpen());
+  page.OpenInputInterface(L"hid#vid_320f&pid_1004&mi_01&col03#gone", DEVICE_KIND_MOUSEPAD);
+  EXPECT_FALSE(page.IsInputInterfaceOpen(DEVICE_KIND_MOUSEPAD));
   EXPECT_TRUE(page.IsListenerRunning());
-  page.CloseInputInterface();
+  page.CloseInputInterface(DEVICE_KIND_MOUSEPAD);
   EXPECT_FALSE(page.IsListenerRunning());
-  page.OpenInputInterface(L"hid#vid_320f&pid_1004&mi_01&col03#gone");
-  page.OpenInputInterface(path.c_str());
-  EXPECT_TRUE(page.IsInputInterfaceOpen());
+  page.OpenInputInterface(L"hid#vid_320f&pid_1004&mi_01&col03#gone", DEVICE_KIND_MOUSEPAD);
+  page.OpenInputInterface(path.c_str(), DEVICE_KIND_MOUSEPAD);
+  EXPECT_TRUE(page.IsInputInterfaceOpen(DEVICE_KIND_MOUSEPAD));
   EXPECT_TRUE(page.IsListenerRunning());
-  page.CloseInputInterface();
+  page.CloseInputInterface(DEVICE_KIND_MOUSEPAD);
   EXPECT_EQ(qova::WorkerThread::LateThreadCount(), 0);
 }
 

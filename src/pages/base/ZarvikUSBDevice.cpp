@@ -102,14 +102,17 @@ void CZarvikUSBDevice::Notify(TNotifyUI& msg) {
 // ---------------------------------------------------------------------------
 // Binding
 
+bool CZarvikUSBDevice::UnbindWithoutLayout() {
+  if (!m_sPageLayoutName.IsEmpty()) return false;
+  SetKeyCount(0);
+  SetLedCount(0);
+  m_keyButtons.clear();
+  m_lightButtons.clear();
+  return true;
+}
+
 void CZarvikUSBDevice::InitPage() {
-  if (m_sPageLayoutName.IsEmpty()) {
-    SetKeyCount(0);
-    SetLedCount(0);
-    m_keyButtons.clear();
-    m_lightButtons.clear();
-    return;
-  }
+  if (UnbindWithoutLayout()) return;
   m_pSelectPanel = nullptr;
   for (int i = 0; i < GetCount(); ++i) {
     CControlUI* child = GetItemAt(i);
@@ -119,17 +122,24 @@ void CZarvikUSBDevice::InitPage() {
     }
   }
   if (!m_pSelectPanel) return;
-  for (int i = 0; i < m_pSelectPanel->GetCount(); ++i) {
-    CControlUI* button = m_pSelectPanel->GetItemAt(i);
+  BindPictureButtons(m_pSelectPanel, false);
+}
+
+void CZarvikUSBDevice::BindPictureButtons(CContainerUI* container, bool lightsByName) {
+  if (!container) return;
+  auto bindLight = [this](CControlUI* button, int led) {
+    if (led < 0) return;
+    m_lightButtons[static_cast<std::size_t>(led)] = button;
+    if (ILightOverlayTarget* target = AsLightOverlayTarget(button))
+      target->SetLightOverlay(kBoundOverlayColour, kBoundOverlayValue, true);
+  };
+  for (int i = 0; i < container->GetCount(); ++i) {
+    CControlUI* button = container->GetItemAt(i);
     if (!button || std::wcscmp(button->GetClass(), kKeyButtonClass) != 0) continue;
     const int key = EntryNumber(button->GetName(), kKeyButtonPrefix, m_keyButtons.size());
     if (key >= 0) m_keyButtons[static_cast<std::size_t>(key)] = button;
-    const int led = EntryNumber(button->GetUserData(), kLightButtonPrefix, m_lightButtons.size());
-    if (led >= 0) {
-      m_lightButtons[static_cast<std::size_t>(led)] = button;
-      if (ILightOverlayTarget* target = AsLightOverlayTarget(button))
-        target->SetLightOverlay(kBoundOverlayColour, kBoundOverlayValue, true);
-    }
+    if (lightsByName) bindLight(button, EntryNumber(button->GetName(), kLightButtonPrefix, m_lightButtons.size()));
+    bindLight(button, EntryNumber(button->GetUserData(), kLightButtonPrefix, m_lightButtons.size()));
   }
 }
 

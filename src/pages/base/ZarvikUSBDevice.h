@@ -232,6 +232,13 @@ class CZarvikUSBDevice : public CHorizontalLayoutUI, public CNotifyPump, public 
   bool IsFrameHeld() const;
 
  protected:
+  // Binds the "DeviceKeyButton" children of a picture: name "key_N" as key
+  // button N, user data "light_N" (and, with lightsByName, the name
+  // "light_N") as LED button N, shown white until the first frame.
+  void BindPictureButtons(CContainerUI* container, bool lightsByName);
+  // A page without a layout name has no keys and no LEDs: true, with every
+  // button list emptied.
+  bool UnbindWithoutLayout();
   // Writes one light frame on the command channel unless a failed frame is
   // holding them back; a failure holds the next ones for kFailedFrameHoldMs.
   // Returns the channel's result (success while held or in receiver mode).

@@ -26,28 +26,14 @@ using namespace qova::profile_json;
 
 namespace {
 
-constexpr const wchar_t* kKeyButtonClass = L"DeviceKeyButton";
-constexpr const wchar_t* kKeyPrefix = L"key_";
-constexpr const wchar_t* kLightPrefix = L"light_";
 constexpr const wchar_t* kProfileBarName = L"DeviceProfileItem";
 constexpr const wchar_t* kLightPanelName = L"LightControlItem";
 constexpr const wchar_t* kMacroFile = L"velmo_macro.config";
 constexpr const wchar_t* kDefaultLightFile = L"default_light.json";
 constexpr const wchar_t* kLightIndexFile = L"velmo_light.config";
 constexpr const wchar_t* kConfigExtension = L".config";
-constexpr DWORD kBoundOverlayColour = 0xFFFFFF;
-constexpr int kBoundOverlayValue = 255;
 constexpr DWORD kThreadStopMs = 1000;
 constexpr DWORD kClosedPassMs = 100;
-
-// The number N of "prefix_N" (prefix without regard to case) when it names
-// an entry of a list of `size`, else -1.
-int ListEntry(const CDuiString& text, const wchar_t* prefix, std::size_t size) {
-  CDuiString head;
-  int number = 0;
-  if (!SplitNameNumber(text, head, number) || head.CompareNoCase(prefix) != 0) return -1;
-  return number >= 0 && static_cast<std::size_t>(number) < size ? number : -1;
-}
 
 BYTE ClampLevel(int value) { return static_cast<BYTE>(std::clamp(value, 0, CZarvikLedDevice::kMaxLevel)); }
 
@@ -99,34 +85,15 @@ CZarvikLedDevice::~CZarvikLedDevice() {
 
 void CZarvikLedDevice::InitPage() { BindPage(); }
 
-bool CZarvikLedDevice::BindPictureButtons(const wchar_t* containerName) {
-  if (m_sPageLayoutName.IsEmpty()) {
-    SetKeyCount(0);
-    SetLedCount(0);
-    m_keyButtons.clear();
-    m_lightButtons.clear();
-    return false;
-  }
+bool CZarvikLedDevice::BindPicture(const wchar_t* containerName) {
+  if (UnbindWithoutLayout()) return false;
   CControlUI* found = FindSubControl(containerName);
   CContainerUI* container = found ? static_cast<CContainerUI*>(found->GetInterface(DUI_CTR_CONTAINER)) : nullptr;
   if (!container) {
     DebugOutputF("device page: no \"%s\"", WideToUtf8(containerName).c_str());
     return false;
   }
-  auto bindLight = [this](CControlUI* button, int led) {
-    if (led < 0) return;
-    m_lightButtons[static_cast<std::size_t>(led)] = button;
-    if (ILightOverlayTarget* target = AsLightOverlayTarget(button))
-      target->SetLightOverlay(kBoundOverlayColour, kBoundOverlayValue, true);
-  };
-  for (int i = 0; i < container->GetCount(); ++i) {
-    CControlUI* child = container->GetItemAt(i);
-    if (!child || std::wcscmp(child->GetClass(), kKeyButtonClass) != 0) continue;
-    const int key = ListEntry(child->GetName(), kKeyPrefix, m_keyButtons.size());
-    if (key >= 0) m_keyButtons[static_cast<std::size_t>(key)] = child;
-    bindLight(child, ListEntry(child->GetName(), kLightPrefix, m_lightButtons.size()));
-    bindLight(child, ListEntry(child->GetUserData(), kLightPrefix, m_lightButtons.size()));
-  }
+  CZarvikUSBDevice::BindPictureButtons(container, true);
   if (!m_pSelectPanel) m_pSelectPanel = container;
   return true;
 }
@@ -402,7 +369,8 @@ void CZarvikLedDevice::StepMarquee(bool pairs) {
 CZarvikLedDevice::LightPass CZarvikLedDevice::RunLightPass() {
   HidTransportChannel& channel = m_commandChannel;
   if (!channel.IsOpen()) return LightPass::kChannelClosed;
-  if (channel.GetLightSyncHold()) return LightPass::kHeld;
+  // The main window drives the LEDs meanwhile.
+  if (channel.GetLightSyncHold() || IsLightSynced()) return LightPass::kHeld;
   const SettingsBlock block = GetSettingsBlock();
   const int mode = block[BLOCK_MODE];
   LightPass done = LightPass::kCounted;
@@ -438,7 +406,7 @@ void CZarvikLedDevice::LightThreadBody(qova::Event& stop) {
       stop.Wait(kClosedPassMs);
       continue;
     }
-    if (m_commandChannel.GetLightSyncHold()) continue;
+    if (m_commandChannel.GetLightSyncHold() || IsLightSynced()) continue;
     if (stop.Wait(1) != WAIT_TIMEOUT) break;
     RunLightPass();
   }
@@ -458,14 +426,15 @@ void CZarvikLedDevice::StopLightThread() {
 // ---------------------------------------------------------------------------
 // Input interface
 
-bool CZarvikLedDevice::IsInputInterfaceOpen() const { return m_listener.IsOpen(); }
+// The pad and the headset have one input interface, whatever the slot's type.
+bool CZarvikLedDevice::IsInputInterfaceOpen(int) { return m_listener.IsOpen(); }
 
-void CZarvikLedDevice::OpenInputInterface(const wchar_t* path) {
-  if (m_listener.IsOpen()) return;
-  m_listener.Open(path);
+bool CZarvikLedDevice::OpenInputInterface(const wchar_t* path, int) {
+  if (m_listener.IsOpen()) return true;
+  return m_listener.Open(path);
 }
 
-void CZarvikLedDevice::CloseInputInterface() {
+void CZarvikLedDevice::CloseInputInterface(int) {
   m_listener.Stop(kListenerStopMs);
   m_listener.Close();
 }

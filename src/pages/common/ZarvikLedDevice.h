@@ -126,14 +126,15 @@ class CZarvikLedDevice : public CZarvikUSBDevice {
   std::uint8_t GetMarqueeTick() const { return m_marqueeTick; }
 
   // --- input interface (the consumer collection; the headset's only one) ---
-  // Opens the interface on the input channel's cable record and starts its
-  // listener; nothing when it is open already. A listener that a failed
-  // open left running is replaced, never doubled.
-  void OpenInputInterface(const wchar_t* path);
+  // The page has one, whatever `type` (the slot's model id) says. Opens the
+  // interface on the input channel's cable record and starts its listener;
+  // nothing when it is open already. A listener that a failed open left
+  // running is replaced, never doubled.
+  bool OpenInputInterface(const wchar_t* path, int type) override;
   // Stops the listener (cutting a pending read short) and closes the
   // interface, whatever the open flag says.
-  void CloseInputInterface();
-  bool IsInputInterfaceOpen() const;
+  void CloseInputInterface(int type) override;
+  bool IsInputInterfaceOpen(int type) override;
   bool IsListenerRunning() const { return m_listener.IsRunning(); }
   // The listener's handling of one code (listener thread): a sync request
   // arms the bar entry's sync timer; every other code is ignored.
@@ -142,12 +143,11 @@ class CZarvikLedDevice : public CZarvikUSBDevice {
   CBasicProfiledata& Profile() { return *m_profile; }
 
  protected:
-  // Binds every "DeviceKeyButton" child of the picture container: name
-  // "key_N" as key button N, name or user data "light_N" as LED button N
-  // (shown white until the first frame). The container becomes the select
-  // panel when there is none. False when the page has no layout name or
-  // the container is missing.
-  bool BindPictureButtons(const wchar_t* containerName);
+  // Binds the key and LED buttons of the named picture container (an LED
+  // by its name or its user data); the container becomes the select panel
+  // when there is none. False when the page has no layout name or the
+  // container is missing.
+  bool BindPicture(const wchar_t* containerName);
   // The profile bar and the lighting panel of the page, set up for `kind`.
   void BindProfileAndLightPanels();
   CLightControlUI* LightPanel() const;

@@ -28,7 +28,7 @@ CControlUI* CZarvikMousePadDevice::CreateControl() { return new CZarvikMousePadD
 LPCTSTR CZarvikMousePadDevice::GetClass() const { return L"ZarvikMousePadDevice"; }
 
 void CZarvikMousePadDevice::BindPage() {
-  if (!BindPictureButtons(kPictureName)) return;
+  if (!BindPicture(kPictureName)) return;
   BindProfileAndLightPanels();
 }
 
