@@ -164,8 +164,9 @@ int CZarvikKeyboardDevice::SendKeyColors() {
   }
   HidTransportChannel& channel = GetCommandChannel();
   if (!channel.IsOpen()) return 0;
-  // The frame never reaches past its 512 bytes, whatever the key count says.
-  const int count = std::min(DeviceKeyCount() * 3, static_cast<int>(kKeyTableSize));
+  // At most one colour per key position: never past the frame, whatever the
+  // key count says.
+  const int count = std::min(DeviceKeyCount(), kKeyPositions) * 3;
   channel.SendBegin();
   const int result = channel.WriteKeyColorBank(frame.data(), count, 0, static_cast<int>(kKeyTableSize));
   channel.SendEnd();

@@ -310,11 +310,12 @@ void CZarvikKeyboardDevice::SetCurrentKeyEntry(const KeyAssignmentEntry& entry) 
 }
 
 void CZarvikKeyboardDevice::SetSelectedEntry(int index) {
+  // A key the list does not hold is never current.
+  if (index < 0 || static_cast<std::size_t>(index) >= m_keyList.size()) return;
   CZarvikUSBDevice::SetSelectedEntry(index);
   if (!m_pKeySetItem) return;
   m_pKeySetItem->ShowKeyLayout(true);
-  if (index >= 0 && static_cast<std::size_t>(index) < m_keyList.size())
-    m_pKeySetItem->SetKeyValuesEx(m_keyList[static_cast<std::size_t>(index)], m_nFnKeysetFlag != 0);
+  m_pKeySetItem->SetKeyValuesEx(m_keyList[static_cast<std::size_t>(index)], m_nFnKeysetFlag != 0);
 }
 
 // ---------------------------------------------------------------------------

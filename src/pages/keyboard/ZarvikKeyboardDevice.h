@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/BasicProfiledata.h"
@@ -24,6 +25,7 @@ class CMacroControlUI;
 class CKeySetControlUI;
 class CEditUI;
 class CSliderUI;
+class COptionUI;
 
 class CZarvikKeyboardDevice : public CZarvikUSBDevice {
  public:
@@ -117,24 +119,47 @@ class CZarvikKeyboardDevice : public CZarvikUSBDevice {
   std::array<DWORD, KeyboardSystemStages::kValues> GetSystemStages() const { return m_stages.ToValues(); }
   const KeyboardSystemStages& GetKeyboardSystemStages() const { return m_stages; }
   int GetFnKeysetFlag() const { return m_nFnKeysetFlag; }
+  // The Fn-layer flag (the main window's "keyset_fn" handler).
+  void SetFnKeysetFlag(int flag) { m_nFnKeysetFlag = flag ? 1 : 0; }
   int GetFrameIntervalValue() const { return m_nFrameInterval; }
 
-  // Settings and key-tip controls of the page.
+  // --- key tips ---
+  // Every key's tip from the key list (the Fn layer's with the Fn flag set).
   void UpdateKeyTips();
-  void ShowFnLayout(int show);
-  void SetFnKeyTip(int row, int position, const CDuiString& tip);
+  // One key's tip for a function shown as `text`; the key-set marker shows
+  // unless the text is the key's own name.
+  void SetKeyTip(int position, const CDuiString& text);
+  // The tip of fixed Fn-layer key `row` of FnKeyTable at `position`.
+  void SetFnKeyTip(int row, int position, const CDuiString& title);
+  // A language key's text, through the page's hidden "text_test" label.
+  CDuiString Translate(const wchar_t* key);
+
+  // --- settings controls (options are selected without a notification) ---
+  void SetPollingRateOption(int index);
   void SetWinLockOption(bool on);
+  bool IsWinLockOption();
   void SetWFlagOption(bool on);
+  bool IsWFlagOption();
   void Set6FlagOption(bool on);
+  bool Is6FlagOption();
+  void SetQuickStartOption(bool on);
+  bool IsQuickStartOption();
   void SetRepeatRate(int rate);
-  void SetRepeatDelayOption(int delay);
+  int GetRepeatRate();
+  void SetRepeatDelayOption(int index);
+  void UpdateRepeatDelayLabel(int index);
   void ClearRepeatTestBox();
   void UpdateRepeatTestTip();
-  void SetPollingRateOption(int rate);
   void SetFrameInterval(int interval);
+  // Slider, edit and text of the debounce value.
   void SetKeyShake(int value);
-  void SetQuickStartOption(bool on);
+  void UpdateKeyShakeText(int value);
+  int GetKeyShakeSlider();
+  // The edit's number, 0 to the key-shake maximum.
+  int GetKeyShakeEdit();
+  void ShowFnLayout(int show);
   void UpdateFnOption();
+  // Which key buttons take clicks for the layer shown.
   void EnableKeysForLayer();
 
   // --- threads ---
@@ -185,6 +210,12 @@ class CZarvikKeyboardDevice : public CZarvikUSBDevice {
   int DeviceKeyCount() const { return m_deviceInfo[qova::keyboard::kInfoKeyCount]; }
   void ClearKeyTables();
   void SetLightParamsOnly(const LightParams& params) { CZarvikUSBDevice::SetLightParams(params); }
+  CDuiString KeyboardKeyText(BYTE type, BYTE a, BYTE b, bool fnLayer);
+  CControlUI* Cached(CControlUI*& cache, const wchar_t* name);
+  COptionUI* OptionNamed(CControlUI*& cache, const wchar_t* name);
+  void SetOption(CControlUI*& cache, const wchar_t* name, bool on);
+  bool IsOption(CControlUI*& cache, const wchar_t* name);
+  void SelectOneOfFour(const wchar_t* prefix, int index);
 
   std::unique_ptr<CKeyboardProfiledata> m_profile;
   ProfileLoadState m_profileLoadState = ProfileLoadState::kNone;
@@ -212,6 +243,19 @@ class CZarvikKeyboardDevice : public CZarvikUSBDevice {
   CSliderUI* m_pKeyShakeSlider = nullptr;
   CEditUI* m_pKeyShakeEdit = nullptr;
   bool m_bNotifierAdded = false;
+  CControlUI* m_pTextTest = nullptr;
+  struct SettingsControls {
+    CControlUI* winLock = nullptr;
+    CControlUI* wFlag = nullptr;
+    CControlUI* key6Flag = nullptr;
+    CControlUI* quickStart = nullptr;
+    CControlUI* repeatRate = nullptr;
+    CControlUI* repeatDelayLabel = nullptr;
+    CControlUI* repeatTest = nullptr;
+    CControlUI* keyShakeText = nullptr;
+    CControlUI* fnLayout = nullptr;
+    CControlUI* fnOption = nullptr;
+  } m_controls;
 
   // Effect state (the light thread's).
   std::array<BYTE, qova::keyboard::kKeyPositions> m_fade{};
@@ -224,3 +268,8 @@ class CZarvikKeyboardDevice : public CZarvikUSBDevice {
   std::array<std::int32_t, kSpectrumValues> m_spectrum{};
   std::array<std::int32_t, kLevelValues> m_levels{};
 };
+
+// A wide text in a code page, up to its first NUL (every code page is UTF-8
+// here).
+std::string WideToMultiByteString(const wchar_t* text, unsigned codePage);
+
