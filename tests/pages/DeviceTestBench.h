@@ -21,6 +21,9 @@
 
 namespace devicetest {
 
+// The first of the messages a page sends its main window about the device.
+inline constexpr UINT kFirstDeviceMessage = 0xD00;
+
 // A key button as the device pages use it: the class name InitPage binds
 // and the light overlay the frames paint.
 class FakeKeyButton : public CButtonUI, public ILightOverlayTarget {
@@ -98,6 +101,8 @@ class Host : public IPaintManagerHost {
   void SetEntry(CDeviceOptionUI* entry) { entry_ = entry; }
   // (wParam, lParam) of each WM_DEVICE_ENTRY_VISIBLE.
   std::vector<std::pair<WPARAM, LPARAM>> visibility;
+  // (message, wParam) of every device message a page sent (0xD00-0xD03).
+  std::vector<std::pair<UINT, WPARAM>> deviceMessages;
   int invalidations = 0;
 
   bool HostSetTimer(UINT_PTR id, UINT elapseMs) override { return SetTimer(hwnd_, id, elapseMs, nullptr) != 0; }
@@ -115,6 +120,7 @@ class Host : public IPaintManagerHost {
       pm_.OnHostTimer(w);
       return 0;
     }
+    if (m >= kFirstDeviceMessage && m <= WM_DEVICE_ENTRY_VISIBLE) deviceMessages.emplace_back(m, w);
     if (m == WM_DEVICE_ENTRY_VISIBLE) {
       visibility.emplace_back(w, l);
       if (entry_ && l == 0) entry_->SetVisible(false);

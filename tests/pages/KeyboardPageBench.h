@@ -13,6 +13,7 @@
 
 #include "core/MainWindowMessages.h"
 #include "pages/base/DeviceOptionUI.h"
+#include "DeviceTestBench.h"
 #include "core/channel/ChannelTestUtil.h"
 #include "pages/PageControls.h"
 #include "pages/keyboard/ZarvikKeyboardDevice.h"
@@ -57,51 +58,6 @@ class PageCallback : public IDialogBuilderCallback {
   CPaintManagerUI* pm_;
 };
 
-// The paint manager's window side and the main window's messages.
-class MainStandIn : public IPaintManagerHost {
- public:
-  explicit MainStandIn(CPaintManagerUI& pm) : pm_(pm) {
-    hwnd_ = qova::CreateWindowHandle(
-        {.class_name = L"",
-         .title = L"",
-         .parent = nullptr,
-         .handler = [this](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT { return Handle(h, m, w, l); },
-         .bus_endpoint = false});
-    pm_.SetHost(this);
-  }
-  ~MainStandIn() override {
-    pm_.SetHost(nullptr);
-    DestroyWindow(hwnd_);
-  }
-  HWND hwnd() const { return hwnd_; }
-  // (message, wParam) of the device messages received.
-  std::vector<std::pair<UINT, WPARAM>> messages;
-
-  bool HostSetTimer(UINT_PTR id, UINT elapseMs) override { return SetTimer(hwnd_, id, elapseMs, nullptr) != 0; }
-  void HostKillTimer(UINT_PTR id) override { KillTimer(hwnd_, id); }
-  void HostWakeUp() override {
-    qova::PostTask(hwnd_, [this] { pm_.ProcessPosted(); });
-  }
-  void HostInvalidate(const RECT&) override {}
-  void HostSetCapture(bool) override {}
-  void HostResizeClient(int, int) override {}
-
- private:
-  LRESULT Handle(HWND h, UINT m, WPARAM w, LPARAM l) {
-    if (m == WM_TIMER) {
-      pm_.OnHostTimer(w);
-      return 0;
-    }
-    if (m >= WM_DEVICE_PROFILE_CHANGED && m <= WM_DEVICE_ENTRY_VISIBLE) {
-      messages.emplace_back(m, w);
-      return 0;
-    }
-    return DefWindowProcW(h, m, w, l);
-  }
-  CPaintManagerUI& pm_;
-  HWND hwnd_ = nullptr;
-};
-
 class KeyboardBench {
  public:
   explicit KeyboardBench(std::vector<std::string> devices)
@@ -113,6 +69,7 @@ class KeyboardBench {
     RegisterDeviceCoreControls();
   }
   ~KeyboardBench() {
+    host_.SetEntry(nullptr);
     CResourceManager::GetInstance()->Release();
     CPaintManagerUI::SetResourcePath(L"");
   }
@@ -146,6 +103,7 @@ class KeyboardBench {
     page_->SetConfigFileName(L"velmo_light");
     page_->InitPage();
     entry_->SetDevice(page_);
+    host_.SetEntry(entry_);
     entry_->SetDevicePage(page_->GetSelectPanel());
     pm_.UpdateLayout();
   }
@@ -167,7 +125,7 @@ class KeyboardBench {
   CZarvikKeyboardDevice& page() { return *page_; }
   CDeviceOptionUI& entry() { return *entry_; }
   CPaintManagerUI& pm() { return pm_; }
-  MainStandIn& host() { return host_; }
+  devicetest::Host& host() { return host_; }
   const qova::test::ScratchDir& dir() const { return dir_; }
   std::string UserDir() const { return dir_.path() + "/QOVA T318 Pro Device/keyboard/"; }
   std::string errors;
@@ -179,7 +137,7 @@ class KeyboardBench {
   channeltest::VirtualBench devices_;
   CPaintManagerUI pm_;
   PageCallback callback_{&pm_};
-  MainStandIn host_;
+  devicetest::Host host_;
   CVerticalLayoutUI* root_ = nullptr;
   CZarvikKeyboardDevice* page_ = nullptr;
   CDeviceOptionUI* entry_ = nullptr;

@@ -55,7 +55,7 @@ TEST(KeyboardPage, ConnectTimerByCableAndReceiver) {
     ASSERT_TRUE(b.Attach(dev));
     b.entry().StartConnectTimer();
     auto linked = [&] {
-      for (auto& m : b.host().messages)
+      for (auto& m : b.host().deviceMessages)
         if (m.first == WM_DEVICE_LINK_STATE) return true;
       return false;
     };
@@ -63,7 +63,7 @@ TEST(KeyboardPage, ConnectTimerByCableAndReceiver) {
     std::vector<std::pair<UINT, WPARAM>> want;
     if (dev != "keyboard") want.emplace_back(WM_DEVICE_ENTRY_VISIBLE, 1);
     want.emplace_back(WM_DEVICE_LINK_STATE, 0xA8);
-    EXPECT_EQ(b.host().messages, want);
+    EXPECT_EQ(b.host().deviceMessages, want);
     EXPECT_EQ(b.page().GetFreeFrameCount(), 0xA8 - 1) << "no screen index: capacity - 1";
     std::vector<BYTE> sent = Commands(dev);
     EXPECT_EQ(sent.front(), dev == "keyboard" ? CMD_BEGIN : CMD_LINK_QUERY);

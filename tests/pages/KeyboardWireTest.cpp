@@ -120,8 +120,8 @@ TEST_P(KeyboardWire, ConnectionSequence) {
     EXPECT_EQ(Bytes(slot0.begin() + 2, slot0.begin() + 35), Bytes(slot2.begin() + 2, slot2.begin() + 35));
     EXPECT_EQ(b.page().GetProfileIndex(), 2);
     EXPECT_EQ(channeltest::CheckLog(), "");
-    ASSERT_FALSE(b.host().messages.empty());
-    EXPECT_EQ(b.host().messages.back(), (std::pair<UINT, WPARAM>{WM_DEVICE_LINK_STATE, 0xA8}));
+    ASSERT_FALSE(b.host().deviceMessages.empty());
+    EXPECT_EQ(b.host().deviceMessages.back(), (std::pair<UINT, WPARAM>{WM_DEVICE_LINK_STATE, 0xA8}));
   }
 }
 
@@ -382,8 +382,8 @@ TEST_P(KeyboardWire, StatusPollAndLinkTest) {
   const std::vector<BYTE> status = rx ? std::vector<BYTE>{CMD_LINK_QUERY, CMD_READ_STATUS}
                                       : std::vector<BYTE>{CMD_READ_STATUS};
   EXPECT_EQ(Commands(dev), status);
-  ASSERT_EQ(b.host().messages.size(), 1u);
-  EXPECT_EQ(b.host().messages[0], (std::pair<UINT, WPARAM>{WM_DEVICE_STATUS, 7}));
+  ASSERT_EQ(b.host().deviceMessages.size(), 1u);
+  EXPECT_EQ(b.host().deviceMessages[0], (std::pair<UINT, WPARAM>{WM_DEVICE_STATUS, 7}));
   qova::sim::TrafficLog::Global().Clear();
   EXPECT_EQ(b.page().IsLinkUp(), rx ? 1 : 0);
   EXPECT_EQ(Commands(dev).size(), rx ? 1u : 0u) << "the cable is asked nothing";
@@ -391,6 +391,6 @@ TEST_P(KeyboardWire, StatusPollAndLinkTest) {
     VirtualDevices::Instance().SetLinked(dev, false);
     EXPECT_EQ(b.page().IsLinkUp(), 0);
     b.page().PollDeviceStatus();
-    EXPECT_EQ(b.host().messages.size(), 1u) << "no status read without the link";
+    EXPECT_EQ(b.host().deviceMessages.size(), 1u) << "no status read without the link";
   }
 }

@@ -24,9 +24,9 @@ constexpr const wchar_t* kKeyFunctionTabName = L"device_key_function_switch";
 constexpr DWORD kBoundOverlayColour = 0xFFFFFF;
 constexpr int kBoundOverlayValue = 255;
 
-// The number of "prefix_N" (prefix matched without regard to case) when it
-// names an entry of a list of `size`, else -1.
-int EntryNumber(const CDuiString& text, const wchar_t* prefix, std::size_t size) {
+}  // namespace
+
+int CZarvikUSBDevice::EntryNumber(const CDuiString& text, const wchar_t* prefix, std::size_t size) {
   CDuiString head;
   int number = 0;
   if (!SplitNameNumber(text, head, number)) return -1;
@@ -34,6 +34,8 @@ int EntryNumber(const CDuiString& text, const wchar_t* prefix, std::size_t size)
   if (number < 0 || static_cast<std::size_t>(number) >= size) return -1;
   return number;
 }
+
+namespace {
 
 int ClampCount(int count, int limit, const char* what) {
   if (count < 0) return 0;

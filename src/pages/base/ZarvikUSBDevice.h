@@ -156,6 +156,9 @@ class CZarvikUSBDevice : public CHorizontalLayoutUI, public CNotifyPump, public 
   }
   // A copy of the light record (every page class shares this body).
   LightParams GetLightParams() const;
+  // The number of a binding "prefix_N" (prefix matched without regard to
+  // case) when it names an entry of a list of `size`, else -1.
+  static int EntryNumber(const CDuiString& text, const wchar_t* prefix, std::size_t size);
 
   // --- accessors ---
   void SetDeviceTableName(const CDuiString& name) { m_sPageLayoutName = name; }

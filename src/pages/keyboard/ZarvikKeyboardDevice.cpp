@@ -33,15 +33,6 @@ constexpr const wchar_t* kConfigExtension = L".config";
 // The Fn key's position: it is never assigned on the Fn layer.
 constexpr int kFnKeyPosition = 110;
 
-// The number of "prefix_N" when the prefix matches (without regard to case)
-// and N names an entry of a list of `size`; -1 otherwise.
-int NumberOf(const CDuiString& text, const wchar_t* prefix, std::size_t size) {
-  CDuiString head;
-  int number = 0;
-  if (!SplitNameNumber(text, head, number) || head.CompareNoCase(prefix) != 0) return -1;
-  return number >= 0 && static_cast<std::size_t>(number) < size ? number : -1;
-}
-
 template <class T>
 T* Find(CContainerUI* page, const wchar_t* name) {
   return dynamic_cast<T*>(page->FindSubControl(name));
@@ -91,10 +82,10 @@ void CZarvikKeyboardDevice::BindPage() {
     for (int i = 0; i < panel->GetCount(); ++i) {
       CControlUI* child = panel->GetItemAt(i);
       if (!child || std::wcscmp(child->GetClass(), kKeyButtonClass) != 0) continue;
-      const int key = NumberOf(child->GetName(), kKeyPrefix, m_keyButtons.size());
+      const int key = EntryNumber(child->GetName(), kKeyPrefix, m_keyButtons.size());
       if (key >= 0) m_keyButtons[static_cast<std::size_t>(key)] = child;
       for (const CDuiString& binding : {child->GetName(), child->GetUserData()}) {
-        const int led = NumberOf(binding, kLightPrefix, m_lightButtons.size());
+        const int led = EntryNumber(binding, kLightPrefix, m_lightButtons.size());
         if (led < 0) continue;
         m_lightButtons[static_cast<std::size_t>(led)] = child;
         if (ILightOverlayTarget* target = AsLightOverlayTarget(child)) {
