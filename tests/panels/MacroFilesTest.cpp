@@ -8,6 +8,7 @@
 #include "core/BasicProfiledata.h"
 #include "panels/MacroFiles.h"
 #include "panels/MacroRows.h"
+#include "platform/base/JsonText.h"
 #include "support/ScratchDir.h"
 #include "MacroTestEditor.h"
 
@@ -144,6 +145,7 @@ TEST(MacroFiles, DamagedListAndMacroFilesAreKeptWholeBeforeAChange) {
       {"torn at a zero byte", std::string(R"({"MacroInfo": [)") + std::string(4, '\0') + "tail", true},
       {"nested past the limit", std::string(3000, '['), true},
       {"info of the wrong type", R"({"MacroInfo": {"a": 1}})", false},
+      {"over the size limit", list.substr(0, list.size() - 1) + ", \"pad\": \"" + std::string(qova::kMaxJsonFileBytes, ' ') + "\"}", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -8,6 +8,7 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Autostart.h"
 #include "platform/base/DebugLog.h"
+#include "platform/base/JsonText.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Registry.h"
 #include "platform/base/Shell.h"
@@ -135,6 +136,7 @@ TEST(Registry, CorruptStoreIsNeitherReadNorOverwritten) {
       {"a key not an object", R"({"keys": {"SOFTWARE\\QOVA T318 Pro Device": 5}})"},
       {"a value not an object", R"({"keys": {"SOFTWARE\\QOVA T318 Pro Device": {"LANGUAGE": "en"}}})"},
       {"bytes after a zero byte", std::string("{\"keys\": {}}\0more", 17)},
+      {"over the size limit", "{\"keys\": {}, \"pad\": \"" + std::string(kMaxJsonFileBytes, ' ') + "\"}"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
