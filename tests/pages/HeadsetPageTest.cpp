@@ -165,8 +165,7 @@ TEST(HeadsetWire, BlockReadAndWriteAndStatus) {
   b.ClearLog();
   b.page().SyncCurrentProfile();
   EXPECT_EQ(Merged("headset"), (std::vector<Request>{Req(CMD_READ_MEMORY, 1, 0), Req(CMD_READ_MEMORY, 49, 100)}));
-  ASSERT_EQ(b.main().Of(WM_DEVICE_PROFILE_CHANGED).size(), 1u);
-  EXPECT_EQ(b.main().Of(WM_DEVICE_PROFILE_CHANGED)[0].wParam, 2u);
+  EXPECT_EQ(b.SentToMain(WM_DEVICE_PROFILE_CHANGED), std::vector<WPARAM>{2});
   const CZarvikLedDevice::SettingsBlock block = b.page().GetSettingsBlock();
   EXPECT_EQ(block[1], 4) << "the shipped codes are the rows";
   EXPECT_EQ(block[3], 3) << "speed 4 - 1";
@@ -188,8 +187,7 @@ TEST(HeadsetWire, BlockReadAndWriteAndStatus) {
   b.ClearLog();
   b.page().PollDeviceStatus();
   EXPECT_EQ(Merged("headset"), (std::vector<Request>{Req(CMD_READ_STATUS, 6, 0)}));
-  ASSERT_EQ(b.main().Of(WM_DEVICE_STATUS).size(), 1u);
-  EXPECT_EQ(b.main().Of(WM_DEVICE_STATUS)[0].wParam, 0x2Cu);
+  EXPECT_EQ(b.SentToMain(WM_DEVICE_STATUS), std::vector<WPARAM>{0x2C});
   EXPECT_EQ(channeltest::CheckLog(), "");
 }
 

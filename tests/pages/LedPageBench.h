@@ -2,7 +2,7 @@
 // A mouse pad or headset page built from its real layout the way the main
 // window builds it (page tag through the page table, panels through the
 // factory, configured row by row), with its bar entry on a windowless paint
-// manager, a stand-in main window that records what the page sends it, a
+// manager whose host window stands in for the main window, a
 // scratch user folder and a runtime folder of its own (DefaultData copied,
 // files replaceable per test). The virtual device is attached as the main
 // window attaches a pad or a headset: the command collection on the cable
@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <string>
 #include <thread>
-#include <tuple>
 #include <vector>
 
 #include "pages/DeviceTestBench.h"
@@ -36,38 +35,6 @@ class PageCallback : public IDialogBuilderCallback {
     if (CControlUI* page = CreatePageControl(pstrClass)) return page;
     return CreateProgramControl(pstrClass);
   }
-};
-
-// A window that records every message it gets.
-class MainWindowStub {
- public:
-  struct Message {
-    UINT msg;
-    WPARAM wParam;
-    LPARAM lParam;
-  };
-  MainWindowStub() {
-    hwnd_ = qova::CreateWindowHandle({.class_name = L"",
-                                      .title = L"",
-                                      .parent = nullptr,
-                                      .handler = [this](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-                                        if (m >= WM_USER) messages.push_back({m, w, l});
-                                        return DefWindowProcW(h, m, w, l);
-                                      },
-                                      .bus_endpoint = false});
-  }
-  ~MainWindowStub() { DestroyWindow(hwnd_); }
-  HWND hwnd() const { return hwnd_; }
-  std::vector<Message> Of(UINT msg) const {
-    std::vector<Message> out;
-    for (const Message& m : messages)
-      if (m.msg == msg) out.push_back(m);
-    return out;
-  }
-  std::vector<Message> messages;
-
- private:
-  HWND hwnd_ = nullptr;
 };
 
 // Consecutive chunks of one command, as one request: command, the total
@@ -146,7 +113,7 @@ class LedPageBench {
     pm_.AttachDialog(root_);
     // As the main window configures a new page.
     page_->SetDeviceTableName(row.layout);
-    page_->SetMainHwnd(main_.hwnd());
+    page_->SetMainHwnd(host_.hwnd());
     page_->SetKeyCount(keyCount);
     page_->SetLedCount(row.ledCount);
     page_->SetDeviceTableIndex(row.lightListIndex);
@@ -187,7 +154,13 @@ class LedPageBench {
   Page& page() { return *page_; }
   CDeviceOptionUI& entry() { return *entry_; }
   CPaintManagerUI& pm() { return pm_; }
-  MainWindowStub& main() { return main_; }
+  // The wParam of each `msg` the page sent its main window, in order.
+  std::vector<WPARAM> SentToMain(UINT msg) const {
+    std::vector<WPARAM> out;
+    for (const auto& [m, w] : host_.deviceMessages)
+      if (m == msg) out.push_back(w);
+    return out;
+  }
   qova::sim::Firmware& fw() { return channeltest::Fw(device_.c_str()); }
   qova::sim::VirtualDevice& dev() { return channeltest::Dev(device_.c_str()); }
   const std::string& device() const { return device_; }
@@ -203,7 +176,6 @@ class LedPageBench {
   PageCallback callback_;
   CPaintManagerUI pm_;
   devicetest::Host host_;
-  MainWindowStub main_;
   CVerticalLayoutUI* root_ = nullptr;
   Page* page_ = nullptr;
   CDeviceOptionUI* entry_ = nullptr;

@@ -64,10 +64,7 @@ TEST(MousePadWire, SyncReadsTheIndexThenThatProfilesBlock) {
     b.page().SyncCurrentProfile();
     EXPECT_EQ(Merged("mousepad"), (std::vector<Request>{Req(CMD_READ_MEMORY, 1, 0), Req(CMD_READ_MEMORY, 49, c.blockAddress)}));
     EXPECT_EQ(b.page().GetSettingsBlock()[0], c.profile);
-    const auto sent = b.main().Of(WM_DEVICE_PROFILE_CHANGED);
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].wParam, c.profile);
-    EXPECT_EQ(sent[0].lParam, 0);
+    EXPECT_EQ(b.SentToMain(WM_DEVICE_PROFILE_CHANGED), std::vector<WPARAM>{c.profile});
   }
 }
 
@@ -169,7 +166,7 @@ TEST(MousePadFaults, AnUnansweredSyncKeepsTheBlockAndSendsNothing) {
     if (!c.unplug) b.dev().Faults().Add(c.fault);
     b.page().SyncCurrentProfile();
     EXPECT_EQ(b.page().GetSettingsBlock(), before);
-    EXPECT_TRUE(b.main().Of(WM_DEVICE_PROFILE_CHANGED).empty());
+    EXPECT_TRUE(b.SentToMain(WM_DEVICE_PROFILE_CHANGED).empty());
   }
 }
 
@@ -451,9 +448,7 @@ TEST(MousePadListener, ASyncRequestReReadsTheBlockHalfASecondLater) {
   EXPECT_TRUE(Merged("mousepad").empty());
   devicetest::AdvanceTicks(*clock, 1);
   EXPECT_EQ(Merged("mousepad"), (std::vector<Request>{Req(CMD_READ_MEMORY, 1, 0), Req(CMD_READ_MEMORY, 49, 50)}));
-  const auto sent = b.main().Of(WM_DEVICE_PROFILE_CHANGED);
-  ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].wParam, 1u);
+  EXPECT_EQ(b.SentToMain(WM_DEVICE_PROFILE_CHANGED), std::vector<WPARAM>{1});
   b.page().CloseInputInterface(DEVICE_KIND_MOUSEPAD);
 }
 
