@@ -159,7 +159,6 @@ void CZarvikKeyboardDevice::EnableKeysForLayer() {
 
 void CZarvikKeyboardDevice::StartLightThread() {}
 void CZarvikKeyboardDevice::StopLightThread() {}
-void CZarvikKeyboardDevice::StopSyncThread(int) {}
 
 std::string WideToMultiByteString(const wchar_t* text, unsigned) {
   // Every code page is UTF-8 here; the text ends at its first NUL.

@@ -17,6 +17,7 @@
 #include "core/BasicProfiledata.h"
 #include "core/KeyboardProfiledata.h"
 #include "pages/base/ZarvikUSBDevice.h"
+#include "pages/common/InputListener.h"
 #include "pages/keyboard/KeyboardBlocks.h"
 
 class CDeviceProfileUI;
@@ -76,6 +77,10 @@ class CZarvikKeyboardDevice : public CZarvikUSBDevice {
   using CZarvikUSBDevice::SetAudioLightInfo;
   AudioLightRecord GetAudioLightInfo(int take = 0) override;
   void SetSelectedEntry(int index) override;
+  bool OpenInputInterface(const wchar_t* path, int type) override;
+  void CloseInputInterface(int type) override;
+  bool IsInputInterfaceOpen(int type) override;
+  void DoEvent(TEventUI& event) override;
 
   // --- the keyboard's own operations ---
   virtual void BindPage();
@@ -165,7 +170,15 @@ class CZarvikKeyboardDevice : public CZarvikUSBDevice {
   // --- threads ---
   void StartLightThread();
   void StopLightThread();
+  // The input interfaces: type 1 the keyboard's cable, type 9 its receiver
+  // (records of the input channel). Reopen closes first.
+  static constexpr int kInputCable = 1;
+  static constexpr int kInputReceiver = 9;
+  bool ReopenInputInterface(const wchar_t* path, int type);
   void StopSyncThread(int interfaceType);
+  // A code the keyboard reported by itself (listener thread): a profile it
+  // switched to, with its state byte; the page refreshes on the UI thread.
+  void OnDeviceReport(USAGE code);
   // Set by the input listeners when the keyboard changed profile itself.
   void RequestProfileReload() { m_nSyncReload.store(1); }
   int IsProfileReloadRequested() const { return m_nSyncReload.load(); }
@@ -183,7 +196,7 @@ class CZarvikKeyboardDevice : public CZarvikUSBDevice {
   int GetFreeFrameCount() const { return m_nFreeFrames; }
   void SetScreenSet(int set) { m_nScreenSet = set; }
   int GetScreenSet() const { return m_nScreenSet; }
-  BYTE GetProfileIndex() const { return m_nProfileIndex; }
+  BYTE GetProfileIndex() const { return m_nProfileIndex.load(); }
   const std::vector<int>& GetModeValues() const { return m_modeValues; }
   const std::vector<CDuiString>& GetModeNames() const { return m_modeNames; }
   const std::vector<CDuiString>& GetAreaNames() const { return m_areaNames; }
@@ -216,6 +229,12 @@ class CZarvikKeyboardDevice : public CZarvikUSBDevice {
   void SetOption(CControlUI*& cache, const wchar_t* name, bool on);
   bool IsOption(CControlUI*& cache, const wchar_t* name);
   void SelectOneOfFour(const wchar_t* prefix, int index);
+  CInputListener* ListenerOf(int type);
+  // What a listener read (listener thread).
+  void OnInputCode(USAGE code);
+  // The page's own timer that brings a report's refresh to the UI thread.
+  static constexpr UINT kReportRefreshTimer = 1101;
+  static constexpr int kReportedStateSet = 0x100;
 
   std::unique_ptr<CKeyboardProfiledata> m_profile;
   ProfileLoadState m_profileLoadState = ProfileLoadState::kNone;
@@ -226,13 +245,17 @@ class CZarvikKeyboardDevice : public CZarvikUSBDevice {
   int m_nFrameInterval = 0;
   qova::keyboard::KeyTable m_keyCodes{};
   qova::keyboard::KeyTable m_keyLeds{};
-  BYTE m_nProfileIndex = 0;
+  std::atomic<BYTE> m_nProfileIndex{0};
   qova::keyboard::KeyboardLightImage m_lightImage;
   qova::keyboard::KeyboardSettingsBlock m_settings;
   int m_nFrameCapacity = 0;
   int m_nFreeFrames = 0;
   int m_nScreenSet = 0;
   std::atomic<int> m_nSyncReload{0};
+  std::unique_ptr<CInputListener> m_cableListener;
+  std::unique_ptr<CInputListener> m_receiverListener;
+  // The state byte of the last profile report, with kReportedStateSet.
+  std::atomic<int> m_nReportedState{0};
   int m_nKeyShakeMax = kKeyShakeMaximum;
 
   CDeviceProfileUI* m_pProfileItem = nullptr;

@@ -1,0 +1,87 @@
+// The keyboard's input interfaces (type 1 by cable, 9 through the receiver)
+// and what their reports ask for: a sync, a profile reset and sync, or a
+// profile the keyboard switched to by itself.
+#include "pages/common/InputListener.h"
+#include "pages/base/DeviceOptionUI.h"
+#include "pages/keyboard/ZarvikKeyboardDevice.h"
+#include "platform/base/DebugLog.h"
+#include "platform/dui/UIManager.h"
+
+namespace {
+
+constexpr UINT kSyncDelayMs = 50;
+
+}  // namespace
+
+CInputListener* CZarvikKeyboardDevice::ListenerOf(int type) {
+  if (type != kInputCable && type != kInputReceiver) return nullptr;
+  std::unique_ptr<CInputListener>& slot = type == kInputCable ? m_cableListener : m_receiverListener;
+  if (!slot) {
+    slot = std::make_unique<CInputListener>(GetInputChannel(), type == kInputReceiver,
+                                            type == kInputCable ? "keyboard listener" : "keyboard receiver listener");
+    slot->SetHandler([this](USAGE code) { OnInputCode(code); });
+  }
+  return slot.get();
+}
+
+bool CZarvikKeyboardDevice::OpenInputInterface(const wchar_t* path, int type) {
+  CInputListener* listener = ListenerOf(type);
+  // Open stops a listener an earlier open left running before it opens.
+  return listener && path && listener->Open(path);
+}
+
+bool CZarvikKeyboardDevice::ReopenInputInterface(const wchar_t* path, int type) {
+  CInputListener* listener = ListenerOf(type);
+  return listener && path && listener->Reopen(path);
+}
+
+void CZarvikKeyboardDevice::CloseInputInterface(int type) {
+  CInputListener* listener = ListenerOf(type);
+  if (listener && listener->IsOpen()) listener->Close();
+}
+
+bool CZarvikKeyboardDevice::IsInputInterfaceOpen(int type) {
+  CInputListener* listener = ListenerOf(type);
+  return listener && listener->IsOpen();
+}
+
+void CZarvikKeyboardDevice::StopSyncThread(int type) {
+  std::unique_ptr<CInputListener>& slot = type == kInputCable ? m_cableListener : m_receiverListener;
+  if ((type == kInputCable || type == kInputReceiver) && slot) slot->Stop();
+}
+
+// The listener thread.
+void CZarvikKeyboardDevice::OnInputCode(USAGE code) {
+  DebugOutput(L"接收到自动添加设备的同步信息要求  TEST");
+  if (code < INPUT_SYNC_REQUEST) return;
+  if (code == INPUT_SYNC_REQUEST || code == INPUT_SYNC_REQUEST_MARKED) {
+    if (code == INPUT_SYNC_REQUEST_MARKED) RequestProfileReload();
+    DebugOutput(L"接收到自动添加设备的同步信息要求");
+    if (CDeviceOptionUI* entry = GetDeviceOptionUI()) entry->StartSyncTimer(kSyncDelayMs);
+    return;
+  }
+  OnDeviceReport(code);
+}
+
+void CZarvikKeyboardDevice::OnDeviceReport(USAGE code) {
+  if (!GetCommandChannel().IsOpen()) return;
+  const USAGE kind = InputCodeKind(code);
+  if (kind != INPUT_PROFILE && kind != INPUT_PROFILE_STAGE) return;
+  const BYTE low = static_cast<BYTE>(code & 0xFF);
+  m_nProfileIndex = static_cast<BYTE>(low & 0x0F);
+  if (kind == INPUT_PROFILE_STAGE) m_nReportedState.store(static_cast<int>(low >> 4) | kReportedStateSet);
+  // The page's controls belong to the UI thread: the refresh goes there.
+  if (m_pManager) m_pManager->SetTimer(this, kReportRefreshTimer, 1);
+}
+
+void CZarvikKeyboardDevice::DoEvent(TEventUI& event) {
+  if (event.Type == UIEVENT_TIMER && event.wParam == kReportRefreshTimer) {
+    if (m_pManager) m_pManager->KillTimer(this, kReportRefreshTimer);
+    const int state = m_nReportedState.exchange(0);
+    if (state & kReportedStateSet)
+      m_settings[qova::keyboard::KeyboardSettingsBlock::kStateByte] = static_cast<BYTE>(state & 0xFF);
+    RefreshPage();
+    return;
+  }
+  CZarvikUSBDevice::DoEvent(event);
+}
