@@ -78,6 +78,9 @@ class ExitSignals {
     }
     pthread_sigmask(SIG_SETMASK, &old_, nullptr);
   }
+  void Detach() {
+    if (fd_ >= 0) RemoveQueueSource(fd_);
+  }
   void Attach(CMainWnd* wnd) {
     if (fd_ < 0) return;
     AddQueueSource(fd_, nullptr, [this, wnd] {
@@ -171,6 +174,7 @@ int RunApplication() {
       wnd->CenterWindow();
       signals.Attach(wnd.get());
       CPaintManagerUI::MessageLoop();
+      signals.Detach();  // the window object goes next
     }
   }
   StopPowerEvents();

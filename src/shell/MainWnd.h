@@ -129,6 +129,8 @@ class CMainWnd : public WindowImplBase {
   void OnAudioColourSlider(CControlUI* slider, WPARAM command, LPCTSTR labelName, const char* format);
   void OnRootWindowSize();
   void OnKeyButtonClick(int n);
+  // The keyboard's per-key custom colour for key n (other pages: nothing).
+  void SetKeyColorOnPage(CZarvikUSBDevice* page, int n);
   void OnKeyboardKey(int n);
   void ShowOpTab(int tab);
   void OnKeyLightSelectEnd(CControlUI* panel);
@@ -143,8 +145,6 @@ class CMainWnd : public WindowImplBase {
   void ResetScreenFunctionSwitch();
   // Whether key n of a mouse page holds the only left-button function.
   bool IsLastLeftButtonKey(CZarvikUSBDevice* page, int n);
-  // The keyboard's per-key custom colour for key n.
-  void SetKeyColorOnPage(CZarvikUSBDevice* page, int n);
 
   // Lists the program reaches the pages through.
   const std::vector<CZarvikUSBDevice*>& MousePadPages() const { return m_mousePadPages; }

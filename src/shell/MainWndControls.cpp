@@ -10,6 +10,7 @@
 #include "panels/KeySetControl.h"
 #include "panels/MsgWnd.h"
 #include "pages/base/ZarvikUSBDevice.h"
+#include "pages/keyboard/ZarvikKeyboardDevice.h"
 #include "platform/base/DebugLog.h"
 #include "platform/base/Shell.h"
 #include "platform/dui/UIlib.h"
@@ -134,6 +135,10 @@ void CMainWnd::OnKeyButtonClick(int n) {
   } else if (state == FUNCTION_PAGE_LIGHT && page->GetDeviceKind() == DEVICE_KIND_KEYBOARD) {
     SetKeyColorOnPage(page, n);
   }
+}
+
+void CMainWnd::SetKeyColorOnPage(CZarvikUSBDevice* page, int n) {
+  if (auto* keyboard = dynamic_cast<CZarvikKeyboardDevice*>(page)) keyboard->SetKeyColor(n);
 }
 
 void CMainWnd::OnKeyboardKey(int n) {

@@ -16,6 +16,5 @@ void CMainWnd::ShowScreenEditor() {}
 void CMainWnd::HideScreenEditor() {}
 void CMainWnd::ResetScreenFunctionSwitch() {}
 
-// The mouse page's key list and the keyboard page's key colours.
+// The mouse page's key list.
 bool CMainWnd::IsLastLeftButtonKey(CZarvikUSBDevice*, int) { return false; }
-void CMainWnd::SetKeyColorOnPage(CZarvikUSBDevice*, int) {}

@@ -6,6 +6,7 @@
 #include "MainWndFixture.h"
 #include "ShellTestSupport.h"
 #include "core/MainWindowMessages.h"
+#include "pages/mousepad/ZarvikMousePadDevice.h"
 #include "panels/CircleProgress.h"
 #include "panels/DeviceKeyButton.h"
 #include "panels/KeySetControl.h"
@@ -57,7 +58,8 @@ TEST(MainWnd, TheBuilderCallbackCreatesItsTagsWithoutRegardToCase) {
   CPaintManagerUI pm;
   CDialogBuilder builder;
   CControlUI* root = builder.Create(L"<VerticalLayout><CCircleProgressUI name='a'/><CIRCLEPROGRESS name='b'/>"
-                                    L"<DeviceProfileUI name='c'/></VerticalLayout>",
+                                    L"<DeviceProfileUI name='c'/><CZarvikMousePadDevice name='d'/>"
+                                    L"<ZARVIKMOUSEPADDEVICE name='e'/></VerticalLayout>",
                                     nullptr, &wnd, &pm);
   ASSERT_NE(root, nullptr);
   pm.AttachDialog(root);
@@ -65,6 +67,9 @@ TEST(MainWnd, TheBuilderCallbackCreatesItsTagsWithoutRegardToCase) {
   EXPECT_NE(dynamic_cast<CCircleProgressUI*>(pm.FindControl(L"b")), nullptr);
   ASSERT_NE(pm.FindControl(L"c"), nullptr);
   EXPECT_NE(pm.FindControl(L"device_add_btn"), nullptr);
+  // A page the factory knows by its class, the callback by its tag.
+  EXPECT_NE(dynamic_cast<CZarvikMousePadDevice*>(pm.FindControl(L"d")), nullptr);
+  EXPECT_NE(dynamic_cast<CZarvikMousePadDevice*>(pm.FindControl(L"e")), nullptr);
 }
 
 using MainWndRun = qova::test::MainWndFixture;

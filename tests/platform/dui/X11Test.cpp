@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "platform/dui/x11/Clipboard.h"
+#include "platform/dui/UIWinApi.h"
 #include "platform/dui/x11/X11Window.h"
 #include "platform/msg/MessageQueue.h"
+#include "platform/msg/Window.h"
 #include "support/ScratchDir.h"
 #include "support/Xvfb.h"
 
@@ -51,6 +53,54 @@ void Send(Display* d, unsigned long win, XEvent e) {
   e.xany.window = win;
   XSendEvent(d, win, False, 0, &e);
   XFlush(d);
+}
+
+TEST(X11Backend, AResizedScreenIsAnnouncedToEveryTopLevelWindowOnce) {
+  qova::test::Xvfb server;
+  if (server.name().empty()) GTEST_SKIP() << "Xvfb is not installed or did not start; the X11 backend is not tested";
+  Display* peer = XOpenDisplay(server.name().c_str());
+  ASSERT_NE(peer, nullptr);
+  Connection* conn = Connection::Get(server.name().c_str());
+  ASSERT_NE(conn, nullptr);
+  struct Closer {
+    Display* peer;
+    ~Closer() {
+      Connection::Shutdown();
+      XCloseDisplay(peer);
+    }
+  } closer{peer};
+  XSync(conn->display(), False);
+  std::vector<LPARAM> changes;
+  HWND hwnd = qova::CreateWindowHandle({.class_name = L"ScreenWatch",
+                                        .handler = [&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+                                          if (m == WM_DISPLAYCHANGE) changes.push_back(l);
+                                          return DefWindowProcW(h, m, w, l);
+                                        },
+                                        .bus_endpoint = false});
+  // What a screen resize looks like to clients: the root's configure event
+  // (sent by the peer here, as Xvfb does not resize). The same size again
+  // is no change.
+  auto rootConfigured = [&](int w, int h) {
+    XEvent e{};
+    e.xconfigure.type = ConfigureNotify;
+    e.xconfigure.event = e.xconfigure.window = DefaultRootWindow(peer);
+    e.xconfigure.width = w;
+    e.xconfigure.height = h;
+    XSendEvent(peer, DefaultRootWindow(peer), False, StructureNotifyMask, &e);
+    XSync(peer, False);
+  };
+  rootConfigured(1600, 900);
+  rootConfigured(1600, 900);
+  rootConfigured(1920, 1080);
+  ASSERT_TRUE(PumpUntil(*conn, [&] {
+    qova::PumpMessages();
+    return changes.size() >= 2;
+  }));
+  qova::PumpMessages();
+  EXPECT_EQ(changes, (std::vector<LPARAM>{MAKELPARAM(1600, 900), MAKELPARAM(1920, 1080)}));
+  EXPECT_EQ(conn->ScreenRect().right, 1920);
+  EXPECT_EQ(conn->ScreenRect().bottom, 1080);
+  DestroyWindow(hwnd);
 }
 
 TEST(X11Backend, WindowPaintsAndTranslatesInput) {

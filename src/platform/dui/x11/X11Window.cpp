@@ -15,7 +15,9 @@
 
 #include "platform/base/DebugLog.h"
 #include "platform/dui/render/Image.h"
+#include "platform/dui/UIWinApi.h"
 #include "platform/msg/MessageQueue.h"
+#include "platform/msg/Window.h"
 
 namespace qova::dui::x11 {
 namespace {
@@ -134,6 +136,10 @@ void Connection::Shutdown() { Instance().reset(); }
 Connection::Connection(_XDisplay* dpy) : dpy_(dpy) {
   screen_ = DefaultScreen(dpy_);
   root_ = RootWindow(dpy_, screen_);
+  screenWidth_ = DisplayWidth(dpy_, screen_);
+  screenHeight_ = DisplayHeight(dpy_, screen_);
+  // The root's own configure events say when the screen changes size.
+  XSelectInput(dpy_, root_, StructureNotifyMask);
   dpi_ = ParseDpi(XResourceManagerString(dpy_));
   if (!std::setlocale(LC_CTYPE, nullptr) || std::strcmp(std::setlocale(LC_CTYPE, nullptr), "C") == 0) {
     std::setlocale(LC_CTYPE, "C.UTF-8");
@@ -176,8 +182,14 @@ Connection::~Connection() {
 
 int Connection::Fd() const { return ConnectionNumber(dpy_); }
 
-RECT Connection::ScreenRect() const {
-  return RECT{0, 0, DisplayWidth(dpy_, screen_), DisplayHeight(dpy_, screen_)};
+RECT Connection::ScreenRect() const { return RECT{0, 0, screenWidth_, screenHeight_}; }
+
+void Connection::OnRootConfigured(int width, int height) {
+  if (width <= 0 || height <= 0 || (width == screenWidth_ && height == screenHeight_)) return;
+  screenWidth_ = width;
+  screenHeight_ = height;
+  const LPARAM size = MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height));
+  for (HWND hwnd : qova::LocalTopLevelWindows()) PostMessageW(hwnd, WM_DISPLAYCHANGE, DefaultDepth(dpy_, screen_), size);
 }
 
 RECT Connection::WorkArea() const {
@@ -247,6 +259,10 @@ void Connection::Dispatch(void* raw) {
   }
   if (ev->type == SelectionClear) {
     if (ev->xselectionclear.selection == Intern("CLIPBOARD")) clipboardOwner_ = 0;
+    return;
+  }
+  if (ev->type == ConfigureNotify && ev->xconfigure.window == root_) {
+    OnRootConfigured(ev->xconfigure.width, ev->xconfigure.height);
     return;
   }
   if (X11Window* w = Find(ev->xany.window)) w->Handle(raw);

@@ -82,6 +82,9 @@ class Connection {
   XId Root() const { return root_; }
   // Dots per inch from the Xft.dpi resource; 96 without one.
   int Dpi() const { return dpi_; }
+  // The root window's size; it follows a resize of the screen, after which
+  // every top-level window of the process is posted WM_DISPLAYCHANGE
+  // (wParam the bits per pixel, lParam MAKELPARAM(width, height)).
   RECT ScreenRect() const;
   // The window manager's work area (_NET_WORKAREA), else the screen.
   RECT WorkArea() const;
@@ -115,11 +118,14 @@ class Connection {
   explicit Connection(_XDisplay* dpy);
   void Dispatch(void* xevent);
   void AnswerSelection(void* xevent);
+  void OnRootConfigured(int width, int height);
 
   _XDisplay* dpy_ = nullptr;
   int screen_ = 0;
   XId root_ = 0;
   int dpi_ = 96;
+  int screenWidth_ = 0;
+  int screenHeight_ = 0;
   void* xim_ = nullptr;
   std::map<std::string, XId> atoms_;
   std::map<XId, X11Window*> windows_;
