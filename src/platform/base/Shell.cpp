@@ -62,9 +62,11 @@ std::string FindProgramOnPath(const std::string& name) {
   while (start <= dirs.size()) {
     std::size_t end = dirs.find(':', start);
     if (end == std::string::npos) end = dirs.size();
-    std::string dir = dirs.substr(start, end - start);
-    if (dir.empty()) dir = ".";
-    std::string full = dir + "/" + name;
+    // An empty entry is the current folder. Built by appending: GCC 12 warns
+    // falsely on assigning a literal to the substring here.
+    std::string full = end > start ? dirs.substr(start, end - start) : std::string(".");
+    full += '/';
+    full += name;
     if (::access(full.c_str(), X_OK) == 0) return full;
     start = end + 1;
   }
