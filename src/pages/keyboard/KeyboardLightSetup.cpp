@@ -24,19 +24,20 @@ void SetPlaneBit(std::array<std::array<BYTE, CZarvikKeyboardDevice::kBitPlaneCol
 }  // namespace
 
 void CZarvikKeyboardDevice::RunModeSetup(int mode, bool fromSettingsRead) {
+  // The custom colours are sent outside the lock; the light thread steps
+  // under it, so it never sees half a set-up.
+  if (mode == kCustomColorMode) {
+    if (fromSettingsRead)
+      ReloadCustomLightColors();
+    else
+      LoadCustomLightColors();
+  }
+  qova::CriticalSectionLock lock(GetLightEngine().LedLock());
   ResetEffectState();
   switch (mode) {
-    case 11: InitHueRamp(); break;
     case 13: SetupMode13(); break;
     case 15: SetupMode15(); break;
     case 16: SetupMode16(); break;
-    case kCustomColorMode:
-      if (fromSettingsRead)
-        ReloadCustomLightColors();
-      else
-        LoadCustomLightColors();
-      InitHueRamp();
-      break;
     case 22: SetupMode22(); break;
     default: InitHueRamp(); break;
   }

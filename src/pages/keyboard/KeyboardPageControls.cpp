@@ -157,8 +157,6 @@ void CZarvikKeyboardDevice::EnableKeysForLayer() {
     if (m_keyButtons[i]) m_keyButtons[i]->SetEnabled(static_cast<int>(i) != kFnKeyPosition);
 }
 
-void CZarvikKeyboardDevice::StartLightThread() {}
-void CZarvikKeyboardDevice::StopLightThread() {}
 
 std::string WideToMultiByteString(const wchar_t* text, unsigned) {
   // Every code page is UTF-8 here; the text ends at its first NUL.

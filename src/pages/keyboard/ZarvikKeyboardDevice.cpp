@@ -245,8 +245,11 @@ int CZarvikKeyboardDevice::ApplyProfile() {
     engine.ApplyAreaBlink(true);
     engine.ApplyAreaCycle(true);
   }
-  if (light.mode == kSweepMode) m_hue.fill(0);
-  m_effectCounter = 0;
+  {
+    qova::CriticalSectionLock lock(GetLightEngine().LedLock());
+    if (light.mode == kSweepMode) m_hue.fill(0);
+    m_effectCounter = 0;
+  }
 
   m_profile->LoadLightEffectIndex(m_profile->GetLightEffectIndexPath());
   GetLightEngine().SetLightSteps(m_profile->GetLightEffectSteps());

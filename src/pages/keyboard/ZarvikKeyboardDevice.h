@@ -18,6 +18,7 @@
 #include "core/KeyboardProfiledata.h"
 #include "pages/base/ZarvikUSBDevice.h"
 #include "pages/common/InputListener.h"
+#include "platform/base/Thread.h"
 #include "pages/keyboard/KeyboardBlocks.h"
 
 class CDeviceProfileUI;
@@ -81,6 +82,7 @@ class CZarvikKeyboardDevice : public CZarvikUSBDevice {
   void CloseInputInterface(int type) override;
   bool IsInputInterfaceOpen(int type) override;
   void DoEvent(TEventUI& event) override;
+  void SetAudioLevels(const std::int32_t* values, int count) override;
 
   // --- the keyboard's own operations ---
   virtual void BindPage();
@@ -98,6 +100,12 @@ class CZarvikKeyboardDevice : public CZarvikUSBDevice {
   virtual void FillCustomLightColors(bool lit);
   virtual void LoadAndSendCustomLightColors();
   virtual void SetKeyColor(int position);
+  // Effect steps of the light thread.
+  virtual void StepMode11();
+  virtual void StepMode17();
+  virtual void StepMode19();
+  virtual void StepMode30();
+  void PlayLightList();
   void ReloadCustomLightColors();
   // Sends the custom mode's per-key colours (nothing in other modes). 0.
   int SendKeyColors();
@@ -230,6 +238,9 @@ class CZarvikKeyboardDevice : public CZarvikUSBDevice {
   bool IsOption(CControlUI*& cache, const wchar_t* name);
   void SelectOneOfFour(const wchar_t* prefix, int index);
   CInputListener* ListenerOf(int type);
+  void LightThreadProc(qova::Event& stop);
+  // One pass of the light thread at `count` ticks since its last step.
+  void RunLightPass(int& count);
   // What a listener read (listener thread).
   void OnInputCode(USAGE code);
   // The page's own timer that brings a report's refresh to the UI thread.
@@ -252,6 +263,7 @@ class CZarvikKeyboardDevice : public CZarvikUSBDevice {
   int m_nFreeFrames = 0;
   int m_nScreenSet = 0;
   std::atomic<int> m_nSyncReload{0};
+  qova::WorkerThread m_lightThread;
   std::unique_ptr<CInputListener> m_cableListener;
   std::unique_ptr<CInputListener> m_receiverListener;
   // The state byte of the last profile report, with kReportedStateSet.
