@@ -2,6 +2,7 @@
 
 #include "pages/headset/ZarvikHS6533Device.h"
 #include "pages/keyboard/ZarvikKeyboardDevice.h"
+#include "pages/mouse/ZarvikMouseDevice.h"
 #include "pages/mousepad/ZarvikMousePadDevice.h"
 #include "platform/base/UIString.h"
 #include "platform/dui/UIDlgBuilder.h"
@@ -19,6 +20,7 @@ constexpr PageControlRow kPageControls[] = {
     {L"ZarvikMousePadDevice", &CZarvikMousePadDevice::CreateControl},
     {L"ZarvikKeyboardDevice", &CZarvikKeyboardDevice::CreateControl},
     {L"ZarvikHS6533Device", &CZarvikHS6533Device::CreateControl},
+    {L"ZarvikMouseDevice", []() -> CControlUI* { return new CZarvikMouseDevice; }},
     {L"", nullptr},
 };
 
