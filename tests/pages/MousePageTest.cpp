@@ -221,7 +221,7 @@ TEST(MouseListener, KeyFlashLightsEveryLedInModeSixByCableOnly) {
   bench.page().OpenInputInterface(cable.c_str(), MOUSE_INPUT_CABLE);
   bench.page().OpenInputInterface(receiver.c_str(), MOUSE_INPUT_RECEIVER);
   auto fadeOf = [&](int led) {
-    qova::CriticalSectionLock lock(bench.page().LedLock());
+    qova::CriticalSectionLock lock(bench.page().GetLightEngine().LedLock());
     return bench.page().GetLightEngine().fade[static_cast<std::size_t>(led)];
   };
   set.Get("mouse-receiver").SendKeyFlash();
@@ -240,7 +240,7 @@ TEST(MouseListener, KeyFlashLightsEveryLedInModeSixByCableOnly) {
   p.mode = 3;
   bench.page().SetLightParams(p);
   {
-    qova::CriticalSectionLock lock(bench.page().LedLock());
+    qova::CriticalSectionLock lock(bench.page().GetLightEngine().LedLock());
     bench.page().GetLightEngine().fade.fill(0);
   }
   bench.page().FlashReactive();

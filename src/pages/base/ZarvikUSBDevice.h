@@ -213,6 +213,12 @@ class CZarvikUSBDevice : public CHorizontalLayoutUI, public CNotifyPump, public 
   HidTransportChannel& GetCommandChannel() { return m_commandChannel; }
   HidTransportChannel& GetInputChannel() { return m_inputChannel; }
   BYTE* GetDeviceInfo() { return m_deviceInfo; }
+  // The device's key block as last read (3 bytes per key).
+  static constexpr int kKeyBlockSize = 512;
+  BYTE* GetKeyBlock() { return m_keyBlock; }
+  // Set to make the lighting restart its effect from the start.
+  void SetLightRestart(int restart) { m_nLightRestart.store(restart); }
+  int GetLightRestart() const { return m_nLightRestart.load(); }
 
   CControlUI* GetKeyButton(int index) const;
   CControlUI* GetLightButton(int index) const;
@@ -254,6 +260,8 @@ class CZarvikUSBDevice : public CHorizontalLayoutUI, public CNotifyPump, public 
   HidTransportChannel m_commandChannel;
   HidTransportChannel m_inputChannel;
   BYTE m_deviceInfo[kDeviceInfoSize] = {};
+  BYTE m_keyBlock[kKeyBlockSize] = {};
+  std::atomic<int> m_nLightRestart{0};
   CControlUI* m_pLightPanel = nullptr;
   CControlUI* m_pProfileBar = nullptr;
   CContainerUI* m_pSelectPanel = nullptr;

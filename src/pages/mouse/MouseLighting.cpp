@@ -33,7 +33,7 @@ void CZarvikMouseDevice::StepFourColorBlink() { CZarvikUSBDevice::StepFourColorB
 void CZarvikMouseDevice::StepColourWheelWave() {
   const LightParams p = GetLightParams();
   const BYTE b = Brightness(p.brightness);
-  qova::CriticalSectionLock lock(LedLock());
+  qova::CriticalSectionLock lock(m_light.LedLock());
   if (p.colorful) {
     m_light.counter = StepLightIndex(p.direction, kWheelTurn, m_light.counter, 1);
     int w = (m_light.counter + 1) % kWheelTurn;
@@ -59,7 +59,7 @@ void CZarvikMouseDevice::StepColourWheelWave() {
 void CZarvikMouseDevice::StepReactiveFade() {
   const LightParams p = GetLightParams();
   const BYTE b = Brightness(p.brightness);
-  qova::CriticalSectionLock lock(LedLock());
+  qova::CriticalSectionLock lock(m_light.LedLock());
   m_light.counter = StepLightIndex(p.direction, kWheelTurn, m_light.counter, 1);
   m_light.FlashMarkedLeds();
   m_light.RotateMarquee(p.direction ? 1 : 0);
@@ -88,7 +88,7 @@ void CZarvikMouseDevice::StepReactiveFade() {
 void CZarvikMouseDevice::StepFlaggedLeds() {
   const LightParams p = GetLightParams();
   const BYTE b = Brightness(p.brightness);
-  qova::CriticalSectionLock lock(LedLock());
+  qova::CriticalSectionLock lock(m_light.LedLock());
   const int leds = GetLedCount();
   for (int i = 0; i < leds; ++i) {
     const std::size_t k = static_cast<std::size_t>(i);
@@ -106,7 +106,7 @@ void CZarvikMouseDevice::StepFlaggedLeds() {
 
 void CZarvikMouseDevice::FlashReactive() {
   // The listener thread calls this while the lighting thread steps.
-  qova::CriticalSectionLock lock(LedLock());
+  qova::CriticalSectionLock lock(m_light.LedLock());
   if (GetLightParams().mode != 6) return;
   for (int i = 0; i < GetLedCount(); ++i) {
     const std::size_t k = static_cast<std::size_t>(i);
@@ -128,7 +128,7 @@ void CZarvikMouseDevice::RunLightStep(int mode) {
     case 7: StepFourColorCycle(); break;
     case 8: StepFourColorBlink(); break;
     case 9: StepLightsOff(); break;
-    default: PlayLightList(); break;
+    default: m_light.PlayLightList(); break;
   }
 }
 
@@ -163,7 +163,7 @@ void CZarvikMouseDevice::LightThreadBody(qova::Event& stop) {
     }
     const LightParams p = GetLightParams();
     if (p.mode > 9) {
-      PlayLightList();
+      m_light.PlayLightList();
       continue;
     }
     if (tick >= EffectSpeed(SpeedRowOf(p.mode), p.speed)) {

@@ -39,9 +39,9 @@ void ShowWhite(CControlUI* button) {
 
 CZarvikMouseDevice::CZarvikMouseDevice() : m_random(0x4D53u) {
   SetDeviceKind(DEVICE_KIND_MOUSE, 0);
-  SetLightSteps({});
+  m_light.SetLightSteps({});
   ResetLightState();
-  m_nLightRestart = 1;
+  SetLightRestart(1);
   m_nPreviewLed = -1;
   m_profile.SetDefaultProfilePath(GetDefaultProfilePath());
   m_cableListener = std::make_unique<CInputListener>(m_inputChannel, false, "mouse listener (cable)");
@@ -257,18 +257,18 @@ int CZarvikMouseDevice::ApplyProfile() {
   if (oldMode != record.mode) {
     ResetLightState();
     {
-      qova::CriticalSectionLock lock(LedLock());
+      qova::CriticalSectionLock lock(m_light.LedLock());
       m_light.marquee[0] = 1;  // one marked position circulates through the zones
       m_reactive.fill(0);
     }
-    m_nLightRestart = 1;
+    SetLightRestart(1);
   }
-  SetAreaRecords(m_profile.GetLightList());
-  ApplyAreaWheel(true);
-  ApplyAreaBlink(true);
-  ApplyAreaCycle(true);
+  m_light.SetAreaRecords(m_profile.GetLightList());
+  m_light.ApplyAreaWheel(true);
+  m_light.ApplyAreaBlink(true);
+  m_light.ApplyAreaCycle(true);
   m_profile.LoadLightEffectIndex(m_profile.GetLightEffectIndexPath());
-  SetLightSteps(m_profile.GetLightEffectSteps());
+  m_light.SetLightSteps(m_profile.GetLightEffectSteps());
   return 1;
 }
 

@@ -171,10 +171,8 @@ class CZarvikMouseDevice : public CZarvikUSBDevice {
   MouseSystemStages m_systemStages;
   qova::mouse::MouseDeviceInfo m_info;
   std::map<int, int> m_functionRows;
-  BYTE m_keyBlock[qova::mouse::kKeyBlockSize] = {};
   int m_profileIndex = 0;
   std::array<BYTE, qova::mouse::kProfileBlockReadSize> m_deviceBlock{};
-  std::atomic<int> m_nLightRestart{1};
 
   CControlUI* m_pLogoButton = nullptr;
   std::vector<CControlUI*> m_zoneButtons;
