@@ -292,6 +292,7 @@ TEST(MouseLighting, PreviewButtonsShowTheLedColours) {
   bench.page().SetPreviewLed(2);
   bench.page().SetLedColor(0, LedColor{255, 0, 0, 255});
   bench.page().SetLedColor(2, LedColor{0, 0, 200, 128});
+  bench.page().SetLedColor(13, LedColor{0, 255, 0, 255});
   bench.page().ShowOptionPage(1);  // the lighting view is visible
   bench.pm().UpdateLayout();
   bench.page().SendLightFrame();
@@ -301,6 +302,10 @@ TEST(MouseLighting, PreviewButtonsShowTheLedColours) {
   ASSERT_NE(logo, nullptr);
   EXPECT_EQ(zone0->GetOverlayArgb(), 0xFFFF0000u);
   EXPECT_EQ(zone0->GetOverlayValue(), 255);
+  // The layout lists LED 13 second; its button still shows LED 13.
+  auto* zone13 = dynamic_cast<CDeviceKeyButtonUI*>(bench.pm().FindSubControlByName(&bench.page(), L"light_0_13"));
+  ASSERT_NE(zone13, nullptr);
+  EXPECT_EQ(zone13->GetOverlayArgb(), 0xFF00FF00u);
   EXPECT_EQ(logo->GetOverlayColor(), qova::light::PackOverlayColor(0, 0, 200));
   EXPECT_EQ(logo->GetOverlayValue(), 128);
 }

@@ -89,6 +89,7 @@ class MouseBench {
     CDialogBuilder builder;
     CControlUI* built = builder.Create(CDuiString::FromUtf8(kPageLayout), nullptr, &callback_, &pm_);
     EXPECT_NE(built, nullptr) << builder.GetLastErrorMessage().ToUtf8();
+    EXPECT_TRUE(builder.GetErrors().empty()) << builder.GetLastErrorMessage().ToUtf8();
     EXPECT_TRUE(callback_.errors.empty()) << (callback_.errors.empty() ? "" : callback_.errors.front());
     page_ = dynamic_cast<CZarvikMouseDevice*>(built);
     if (!page_) {

@@ -122,9 +122,10 @@ void CZarvikMouseDevice::BindPage() {
         } else if (prefix.CompareNoCase(L"light_") == 0 && n < m_lightButtons.size()) {
           m_lightButtons[n] = button;
           ShowWhite(button);
-        } else if (prefix.CompareNoCase(L"light_0_") == 0) {
-          if (n < m_zoneButtons.size()) m_zoneButtons[n] = button;
-          else m_zoneButtons.push_back(button);
+        } else if (prefix.CompareNoCase(L"light_0_") == 0 && n < static_cast<std::size_t>(kMaxLeds)) {
+          // Entry n shows LED n, whatever order the layout lists them in.
+          if (n >= m_zoneButtons.size()) m_zoneButtons.resize(n + 1, nullptr);
+          m_zoneButtons[n] = button;
           ShowWhite(button);
           if (!m_pZonePanel) m_pZonePanel = panel;
         }
