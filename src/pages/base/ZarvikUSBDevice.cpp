@@ -20,9 +20,6 @@ constexpr const wchar_t* kKeyButtonPrefix = L"key_";
 constexpr const wchar_t* kLightButtonPrefix = L"light_";
 constexpr const wchar_t* kFunctionTabName = L"device_function_switch";
 constexpr const wchar_t* kKeyFunctionTabName = L"device_key_function_switch";
-// The light overlay a freshly bound LED button shows until the first frame.
-constexpr DWORD kBoundOverlayColour = 0xFFFFFF;
-constexpr int kBoundOverlayValue = 255;
 
 }  // namespace
 
@@ -132,8 +129,7 @@ void CZarvikUSBDevice::BindPictureButtons(CContainerUI* container, bool lightsBy
   auto bindLight = [this](CControlUI* button, int led) {
     if (led < 0) return;
     m_lightButtons[static_cast<std::size_t>(led)] = button;
-    if (ILightOverlayTarget* target = AsLightOverlayTarget(button))
-      target->SetLightOverlay(kBoundOverlayColour, kBoundOverlayValue, true);
+    ShowBoundOverlay(button);
   };
   for (int i = 0; i < container->GetCount(); ++i) {
     CControlUI* button = container->GetItemAt(i);
@@ -143,6 +139,11 @@ void CZarvikUSBDevice::BindPictureButtons(CContainerUI* container, bool lightsBy
     if (lightsByName) bindLight(button, EntryNumber(button->GetName(), kLightButtonPrefix, m_lightButtons.size()));
     bindLight(button, EntryNumber(button->GetUserData(), kLightButtonPrefix, m_lightButtons.size()));
   }
+}
+
+void CZarvikUSBDevice::ShowBoundOverlay(CControlUI* button) {
+  // White until the first frame paints the LED's colour.
+  if (ILightOverlayTarget* target = AsLightOverlayTarget(button)) target->SetLightOverlay(0xFFFFFF, 255, true);
 }
 
 CControlUI* CZarvikUSBDevice::GetKeyButton(int index) const {

@@ -248,6 +248,8 @@ class CZarvikUSBDevice : public CHorizontalLayoutUI, public CNotifyPump, public 
   // A page without a layout name has no keys and no LEDs: true, with every
   // button list emptied.
   bool UnbindWithoutLayout();
+  // The light overlay a freshly bound LED button shows.
+  static void ShowBoundOverlay(CControlUI* button);
   // Writes one light frame on the command channel unless a failed frame is
   // holding them back; a failure holds the next ones for kFailedFrameHoldMs.
   // Returns the channel's result (success while held or in receiver mode).

@@ -24,15 +24,8 @@ constexpr const wchar_t* kOptionPrefix = L"mouse_device_seting_option_";
 constexpr const wchar_t* kTipLabel = L"device_tishi_info";
 constexpr const wchar_t* kSelectPanelClass = L"SelectPanel";
 constexpr const wchar_t* kKeyButtonClass = L"DeviceKeyButton";
-// A freshly bound light button shows white until the first frame.
-constexpr DWORD kBoundOverlayColour = 0xFFFFFF;
-constexpr int kBoundOverlayValue = 255;
 
 bool IsClass(CControlUI* c, const wchar_t* name) { return c && std::wcscmp(c->GetClass(), name) == 0; }
-
-void ShowWhite(CControlUI* button) {
-  if (ILightOverlayTarget* t = AsLightOverlayTarget(button)) t->SetLightOverlay(kBoundOverlayColour, kBoundOverlayValue, true);
-}
 
 
 }  // namespace
@@ -121,19 +114,19 @@ void CZarvikMouseDevice::BindPage() {
           m_keyButtons[n] = button;
         } else if (prefix.CompareNoCase(L"light_") == 0 && n < m_lightButtons.size()) {
           m_lightButtons[n] = button;
-          ShowWhite(button);
+          ShowBoundOverlay(button);
         } else if (prefix.CompareNoCase(L"light_0_") == 0 && n < static_cast<std::size_t>(kMaxLeds)) {
           // Entry n shows LED n, whatever order the layout lists them in.
           if (n >= m_zoneButtons.size()) m_zoneButtons.resize(n + 1, nullptr);
           m_zoneButtons[n] = button;
-          ShowWhite(button);
+          ShowBoundOverlay(button);
           if (!m_pZonePanel) m_pZonePanel = panel;
         }
       }
       if (SplitNameNumber(button->GetUserData(), prefix, number) && number >= 0 &&
           prefix.CompareNoCase(L"light_") == 0 && static_cast<std::size_t>(number) < m_lightButtons.size()) {
         m_lightButtons[static_cast<std::size_t>(number)] = button;
-        ShowWhite(button);
+        ShowBoundOverlay(button);
       }
       if (button->GetToolTip().CompareNoCase(L"logo") == 0) m_pLogoButton = button;
     }
