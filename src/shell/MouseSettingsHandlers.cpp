@@ -66,21 +66,21 @@ std::optional<DWORD> PickColor(HWND owner, DWORD argb, bool allow7Color) {
 
 MouseSettingsHandlers::MouseSettingsHandlers(std::function<CZarvikUSBDevice*()> currentPage, HWND owner, int screenWidth,
                                              int screenHeight, HWND* colorDialog)
-    : m_currentPage(std::move(currentPage)),
-      m_owner(owner),
-      m_width(screenWidth),
-      m_height(screenHeight),
-      m_colorDialog(colorDialog) {}
+    : current_page_(std::move(currentPage)),
+      owner_(owner),
+      width_(screenWidth),
+      height_(screenHeight),
+      color_dialog_(colorDialog) {}
 
 CZarvikMouseDevice* MouseSettingsHandlers::MousePage() const {
-  CZarvikUSBDevice* page = m_currentPage ? m_currentPage() : nullptr;
+  CZarvikUSBDevice* page = current_page_ ? current_page_() : nullptr;
   if (!page || page->GetDeviceKind() != DEVICE_KIND_MOUSE) return nullptr;
   return dynamic_cast<CZarvikMouseDevice*>(page);
 }
 
 void MouseSettingsHandlers::SaveAndWrite(CZarvikMouseDevice& page) {
   page.SaveProfile();
-  page.WriteProfileToDevice(0, 0, 1, m_width, m_height);
+  page.WriteProfileToDevice(0, 0, 1, width_, height_);
 }
 
 // ---------------------------------------------------------------------------
@@ -187,17 +187,17 @@ void MouseSettingsHandlers::DpiEdit(int n) {
 }
 
 void MouseSettingsHandlers::OnDpiColorOption(int n) {
-  if (m_colorDialog && *m_colorDialog) return;  // one colour dialog at a time
+  if (color_dialog_ && *color_dialog_) return;  // one colour dialog at a time
   CZarvikMouseDevice* page = MousePage();
   if (!page) return;
   const DWORD before = page->GetDpiStageColor(n);
   // The guard holds a handle while the dialog runs: the owner's, until the
   // dialog has a window of its own.
   static char busy;
-  HWND guard = m_owner ? m_owner : reinterpret_cast<HWND>(&busy);
-  if (m_colorDialog) *m_colorDialog = guard;
-  const std::optional<DWORD> chosen = PickColor(m_owner, before, false);
-  if (m_colorDialog) *m_colorDialog = nullptr;
+  HWND guard = owner_ ? owner_ : reinterpret_cast<HWND>(&busy);
+  if (color_dialog_) *color_dialog_ = guard;
+  const std::optional<DWORD> chosen = PickColor(owner_, before, false);
+  if (color_dialog_) *color_dialog_ = nullptr;
   if (!chosen) return;
   const DWORD c = *chosen;
   page->SetDpiStageColor(n, c);

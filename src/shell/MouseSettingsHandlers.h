@@ -34,8 +34,8 @@ class MouseSettingsHandlers {
                         HWND* colorDialog);
 
   void SetScreenSize(int width, int height) {
-    m_width = width;
-    m_height = height;
+    width_ = width;
+    height_ = height;
   }
 
   // Router entry points by notification type; true when the sender was one
@@ -66,9 +66,9 @@ class MouseSettingsHandlers {
   CZarvikMouseDevice* MousePage() const;
   void SaveAndWrite(CZarvikMouseDevice& page);
 
-  std::function<CZarvikUSBDevice*()> m_currentPage;
-  HWND m_owner;
-  int m_width;
-  int m_height;
-  HWND* m_colorDialog;
+  std::function<CZarvikUSBDevice*()> current_page_;
+  HWND owner_;
+  int width_;
+  int height_;
+  HWND* color_dialog_;
 };

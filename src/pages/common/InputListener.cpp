@@ -11,17 +11,17 @@ constexpr const wchar_t* kEndedText = L"线程退出：：对象处于激发状�
 }  // namespace
 
 CInputListener::CInputListener(HidTransportChannel& channel, bool receiver, std::string name)
-    : m_channel(channel), m_receiver(receiver), m_name(std::move(name)) {
-  m_thread.SetAbortHook([this] { CloseRecord(); });
+    : channel_(channel), receiver_(receiver), name_(std::move(name)) {
+  thread_.SetAbortHook([this] { CloseRecord(); });
 }
 
 CInputListener::~CInputListener() { Close(); }
 
-bool CInputListener::IsOpen() const { return m_receiver ? m_channel.IsReceiverOpen() : m_channel.IsOpen(); }
+bool CInputListener::IsOpen() const { return receiver_ ? channel_.IsReceiverOpen() : channel_.IsOpen(); }
 
 void CInputListener::SetOpenFlag(bool open) {
-  if (m_receiver) m_channel.SetReceiverOpen(open);
-  else m_channel.SetOpen(open);
+  if (receiver_) channel_.SetReceiverOpen(open);
+  else channel_.SetOpen(open);
 }
 
 void CInputListener::CloseRecord() {
@@ -55,11 +55,11 @@ void CInputListener::Close() {
 }
 
 bool CInputListener::Start() {
-  HidTransportChannel* channel = &m_channel;
+  HidTransportChannel* channel = &channel_;
   HidDeviceRecord* record = &Record();
-  const bool receiver = m_receiver;
-  CodeHandler handler = m_handler;
-  return m_thread.Start(
+  const bool receiver = receiver_;
+  CodeHandler handler = handler_;
+  return thread_.Start(
       [channel, record, receiver, handler](qova::Event& stop) {
         for (;;) {
           if (stop.IsSet()) break;
@@ -78,12 +78,12 @@ bool CInputListener::Start() {
         }
         DebugOutput(kExitText);
       },
-      m_name);
+      name_);
 }
 
 bool CInputListener::Stop(DWORD timeoutMs) {
-  if (!m_thread.Running()) return true;
-  const bool ended = m_thread.Stop(timeoutMs);
+  if (!thread_.Running()) return true;
+  const bool ended = thread_.Stop(timeoutMs);
   if (ended) DebugOutput(kEndedText);
   return ended;
 }

@@ -47,7 +47,7 @@ class CInputListener {
   CInputListener& operator=(const CInputListener&) = delete;
 
   // Runs on the listener thread for each report read. Set it before Start.
-  void SetHandler(CodeHandler handler) { m_handler = std::move(handler); }
+  void SetHandler(CodeHandler handler) { handler_ = std::move(handler); }
 
   // Stops a listener that still runs (one an earlier open left), opens the
   // interface at `path` (read and write, shared) and starts the listener,
@@ -67,18 +67,18 @@ class CInputListener {
   bool Stop(DWORD timeoutMs = kStopTimeoutMs);
 
   bool IsOpen() const;
-  bool IsRunning() const { return m_thread.Running(); }
-  HidDeviceRecord& Record() { return m_receiver ? m_channel.ReceiverRecord() : m_channel.CableRecord(); }
+  bool IsRunning() const { return thread_.Running(); }
+  HidDeviceRecord& Record() { return receiver_ ? channel_.ReceiverRecord() : channel_.CableRecord(); }
 
  private:
-  qova::CriticalSection& Lock() { return m_receiver ? m_channel.SecondLock() : m_channel.IoLock(); }
+  qova::CriticalSection& Lock() { return receiver_ ? channel_.SecondLock() : channel_.IoLock(); }
   void SetOpenFlag(bool open);
   // Under the lock: clears the open flag and closes the record.
   void CloseRecord();
 
-  HidTransportChannel& m_channel;
-  const bool m_receiver;
-  const std::string m_name;
-  CodeHandler m_handler;
-  qova::WorkerThread m_thread;
+  HidTransportChannel& channel_;
+  const bool receiver_;
+  const std::string name_;
+  CodeHandler handler_;
+  qova::WorkerThread thread_;
 };

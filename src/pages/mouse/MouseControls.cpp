@@ -37,9 +37,10 @@ const wchar_t* NameOf(std::span<const KeyFunctionRecord> table, const wchar_t* c
 
 }  // namespace
 
-std::optional<CDuiString> MouseKeyFunctionText(const KeyFunctionRecord& r, const std::vector<CDuiString>& macroNames,
-                                              const std::function<CDuiString(const wchar_t*)>& T) {
-  const BYTE t = r.type, p1 = r.p1, p2 = r.p2;
+std::optional<CDuiString> MouseKeyFunctionText(const KeyFunctionRecord& normal, const std::vector<CDuiString>& macroNames,
+                                              const std::function<CDuiString(const wchar_t*)>& translate) {
+  const auto& T = translate;
+  const BYTE t = normal.type, p1 = normal.p1, p2 = normal.p2;
   auto named = [&](const wchar_t* key) -> std::optional<CDuiString> {
     if (!key) return std::nullopt;
     return T(key);

@@ -7,12 +7,12 @@ namespace qova::mouse {
 
 namespace {
 
-WORD Word16(const BYTE* b) { return static_cast<WORD>(b[0] | b[1] << 8); }
-void PutWord16(BYTE* b, WORD v) {
-  b[0] = static_cast<BYTE>(v & 0xFF);
-  b[1] = static_cast<BYTE>(v >> 8);
+WORD Word16(const BYTE* bytes) { return static_cast<WORD>(bytes[0] | bytes[1] << 8); }
+void PutWord16(BYTE* bytes, WORD value) {
+  bytes[0] = static_cast<BYTE>(value & 0xFF);
+  bytes[1] = static_cast<BYTE>(value >> 8);
 }
-int Clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
+int Clamp(int value, int lo, int hi) { return std::min(std::max(value, lo), hi); }
 
 }  // namespace
 
@@ -28,16 +28,16 @@ MouseDeviceInfo MouseDeviceInfo::FromBlock(const BYTE* info) {
   return out;
 }
 
-int SliderToDpi(const MouseDeviceInfo& info, int p) {
-  if (p < 0) p = 0;
+int SliderToDpi(const MouseDeviceInfo& info, int position) {
+  int p = position < 0 ? 0 : position;
   if (info.sensor == kTwoPartSensor && p > kTwoPartKnee)
     return info.dpiBase + info.dpiStep * kTwoPartKnee + kTwoPartUpperStep * (p - kTwoPartKnee);
   return info.dpiBase + info.dpiStep * p;
 }
 
-int DpiToSlider(const MouseDeviceInfo& info, int v) {
+int DpiToSlider(const MouseDeviceInfo& info, int dpi) {
   if (info.dpiStep <= 0) return 0;
-  v = std::max(v, info.dpiBase);
+  const int v = std::max(dpi, info.dpiBase);
   int p;
   const int knee = SliderToDpi(info, kTwoPartKnee);
   if (info.sensor == kTwoPartSensor && v > knee && v > 5000)
@@ -92,48 +92,48 @@ BYTE ModeValueOf(int modeIndex, const std::vector<int>& modeValues) {
   return static_cast<BYTE>(row);
 }
 
-std::array<BYTE, kProfileBlockWriteSize> BuildProfileBlock(const ProfileBlockSource& s) {
-  std::array<BYTE, kProfileBlockWriteSize> b{};
-  b[0] = s.byte0;
-  b[1] = ModeValueOf(s.light.mode, s.modeValues);
-  b[2] = static_cast<BYTE>(Clamp(s.light.brightness, 0, 4));
-  b[3] = static_cast<BYTE>(4 - Clamp(s.light.speed, 0, 4));
-  b[4] = s.light.direction;
-  b[5] = s.light.colorful;
-  b[6] = s.light.red;
-  b[7] = s.light.green;
-  b[8] = s.light.blue;
-  b[11] = static_cast<BYTE>(s.pollingOption & 0xFF);
-  b[12] = static_cast<BYTE>(s.activeStage);
-  for (std::size_t i = 0; i < s.stages.size() && i < static_cast<std::size_t>(kStageCount); ++i) {
-    const std::array<BYTE, DpiStage::kSize> stage = s.stages[i].ToBytes();
-    std::copy(stage.begin(), stage.end(), b.begin() + 14 + 9 * static_cast<std::ptrdiff_t>(i));
+std::array<BYTE, kProfileBlockWriteSize> BuildProfileBlock(const ProfileBlockSource& source) {
+  std::array<BYTE, kProfileBlockWriteSize> block{};
+  block[0] = source.byte0;
+  block[1] = ModeValueOf(source.light.mode, source.modeValues);
+  block[2] = static_cast<BYTE>(Clamp(source.light.brightness, 0, 4));
+  block[3] = static_cast<BYTE>(4 - Clamp(source.light.speed, 0, 4));
+  block[4] = source.light.direction;
+  block[5] = source.light.colorful;
+  block[6] = source.light.red;
+  block[7] = source.light.green;
+  block[8] = source.light.blue;
+  block[11] = static_cast<BYTE>(source.pollingOption & 0xFF);
+  block[12] = static_cast<BYTE>(source.activeStage);
+  for (std::size_t i = 0; i < source.stages.size() && i < static_cast<std::size_t>(kStageCount); ++i) {
+    const std::array<BYTE, DpiStage::kSize> stage = source.stages[i].ToBytes();
+    std::copy(stage.begin(), stage.end(), block.begin() + 14 + 9 * static_cast<std::ptrdiff_t>(i));
   }
-  b[59] = s.byte59;
-  PutWord16(&b[60], s.width);
-  PutWord16(&b[62], s.height);
-  for (const CorrectInfoEntry& c : s.correct) {
-    if (c.select == 0) continue;
-    b[64] = c.minSq;
-    b[65] = c.pixThresh;
+  block[59] = source.byte59;
+  PutWord16(&block[60], source.width);
+  PutWord16(&block[62], source.height);
+  for (const CorrectInfoEntry& entry : source.correct) {
+    if (entry.select == 0) continue;
+    block[64] = entry.minSq;
+    block[65] = entry.pixThresh;
     break;
   }
-  return b;
+  return block;
 }
 
-ProfileBlockState ReadProfileBlock(std::array<BYTE, kProfileBlockReadSize>& b, const std::vector<int>& modeValues) {
-  auto it = std::find(modeValues.begin(), modeValues.end(), static_cast<int>(b[1]));
-  if (it != modeValues.end()) b[1] = static_cast<BYTE>(it - modeValues.begin());
-  b[9] = 0;
+ProfileBlockState ReadProfileBlock(std::array<BYTE, kProfileBlockReadSize>& block, const std::vector<int>& modeValues) {
+  auto it = std::find(modeValues.begin(), modeValues.end(), static_cast<int>(block[1]));
+  if (it != modeValues.end()) block[1] = static_cast<BYTE>(it - modeValues.begin());
+  block[9] = 0;
   ProfileBlockState st;
-  st.modeIndex = b[1];
-  st.brightness = Clamp(b[2], 0, 4);
-  st.speed = 4 - Clamp(b[3], 0, 4);
-  st.colorful = b[5];
-  st.red = b[6];
-  st.green = b[7];
-  st.blue = b[8];
-  st.activeStage = Clamp(b[12], 0, kStageCount - 1);
+  st.modeIndex = block[1];
+  st.brightness = Clamp(block[2], 0, 4);
+  st.speed = 4 - Clamp(block[3], 0, 4);
+  st.colorful = block[5];
+  st.red = block[6];
+  st.green = block[7];
+  st.blue = block[8];
+  st.activeStage = Clamp(block[12], 0, kStageCount - 1);
   return st;
 }
 
