@@ -367,3 +367,29 @@ TEST(MouseControls, KeyListRowsAndTipsFollowTheAssignments) {
   EXPECT_EQ(bench.page().GetKeyAssignments()[3].normal.type, KEY_TYPE_MACRO);
   EXPECT_EQ(rowText(4, 1), bench.page().Translate(L"mouse_key_back").ToUtf8());
 }
+
+TEST(MouseLighting, TheLightThreadStepsTheModeWhileTheChannelIsOpen) {
+  MouseBench bench("mouse");
+  LightParams p;
+  p.mode = 3;  // static colour
+  p.brightness = 4;
+  p.speed = 4;
+  p.red = 200;
+  bench.page().SetLightParams(p);
+  bench.page().StartLightThread();
+  ASSERT_TRUE(bench.page().IsLightThreadRunning());
+  ASSERT_TRUE(PumpUntil([&] { return bench.page().GetLedColor(14) == LedColor{200, 0, 0, 255}; }));
+  // A restart replaces the thread; a stop ends it at once.
+  bench.page().StartLightThread();
+  EXPECT_TRUE(bench.page().IsLightThreadRunning());
+  bench.page().StopLightThread();
+  EXPECT_FALSE(bench.page().IsLightThreadRunning());
+  EXPECT_EQ(qova::WorkerThread::LateThreadCount(), 0);
+  // With the channel closed nothing is stepped.
+  bench.page().GetCommandChannel().SetOpen(false);
+  bench.page().SetLedColor(14, LedColor{});
+  bench.page().StartLightThread();
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_EQ(bench.page().GetLedColor(14), LedColor{});
+  bench.page().StopLightThread();
+}
