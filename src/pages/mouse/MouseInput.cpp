@@ -18,12 +18,19 @@ CInputListener* CZarvikMouseDevice::ListenerOf(int type) {
   return nullptr;
 }
 
-void CZarvikMouseDevice::OpenInputInterface(const CDuiString& path, int type) {
-  if (CInputListener* l = ListenerOf(type)) l->Open(path.GetData());
+bool CZarvikMouseDevice::OpenInputInterface(const wchar_t* path, int type) {
+  CInputListener* l = ListenerOf(type);
+  return l && l->Open(path);
 }
 
-void CZarvikMouseDevice::ReopenInputInterface(const CDuiString& path, int type) {
-  if (CInputListener* l = ListenerOf(type)) l->Reopen(path.GetData());
+bool CZarvikMouseDevice::ReopenInputInterface(const wchar_t* path, int type) {
+  CInputListener* l = ListenerOf(type);
+  return l && l->Reopen(path);
+}
+
+bool CZarvikMouseDevice::IsInputInterfaceOpen(int type) {
+  CInputListener* l = ListenerOf(type);
+  return l && l->IsOpen();
 }
 
 void CZarvikMouseDevice::CloseInputInterface(int type) {

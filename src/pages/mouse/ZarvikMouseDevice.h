@@ -119,9 +119,11 @@ class CZarvikMouseDevice : public CZarvikUSBDevice {
   CMouseProfiledata& GetProfileData() { return m_profile; }
 
   // --- input listeners ---
-  void OpenInputInterface(const CDuiString& path, int type);
-  void ReopenInputInterface(const CDuiString& path, int type);
+  // True when the interface opened; a listener runs either way.
+  bool OpenInputInterface(const wchar_t* path, int type);
+  bool ReopenInputInterface(const wchar_t* path, int type);
   void CloseInputInterface(int type);
+  bool IsInputInterfaceOpen(int type);
   void StartSyncThread(int type);
   void StopSyncThread(int type);
   bool IsSyncThreadRunning(int type);
