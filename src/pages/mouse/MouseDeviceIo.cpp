@@ -185,6 +185,7 @@ int CZarvikMouseDevice::WriteKeyAssignments(int bank, std::vector<KeyAssignmentE
     if (ch.ReadDeviceInfo(info) != TRANSFER_OK) return 0;
   }
   const int bytes = std::min(m_info.keyCount * 3, kKeyBlockSize);
+  if (bytes <= 0) return 0;  // no key block read yet: nothing to write over
   std::copy(m_keyBlock, m_keyBlock + bytes, buffer);
   const std::size_t n = ReadMacroList(GetUserDataDir()).size();
   std::vector<int> used;
