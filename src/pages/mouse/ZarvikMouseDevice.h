@@ -17,6 +17,7 @@
 #include <random>
 #include <vector>
 
+#include "core/MainWindowMessages.h"
 #include "core/MouseProfiledata.h"
 #include "pages/base/ZarvikUSBDevice.h"
 #include "pages/common/InputListener.h"
@@ -34,8 +35,6 @@ class COptionUI;
 inline constexpr int MOUSE_INPUT_CABLE = DEVICE_KIND_MOUSE;             // 2
 inline constexpr int MOUSE_INPUT_RECEIVER = DEVICE_KIND_MOUSE_RECEIVER;  // 6
 
-// Sent to the main window after a status read: wParam status byte 4.
-inline constexpr UINT WM_DEVICE_STATUS = 3329;
 
 class CZarvikMouseDevice : public CZarvikUSBDevice {
  public:
