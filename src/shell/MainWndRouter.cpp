@@ -159,6 +159,7 @@ const RouteRow kMainWindowRoutes[] = {
 // Every feature's table; a feature with rows of its own adds its table here.
 const RouteTable kRouteTables[] = {
     RouteTable(kMainWindowRoutes),
+    MouseSettingsRoutes(),
 };
 
 }  // namespace

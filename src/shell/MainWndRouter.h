@@ -66,6 +66,9 @@ using RouteTable = std::span<const RouteRow>;
 // Every table the router walks, in order.
 std::span<const RouteTable> RouteTables();
 
+// The features' tables.
+RouteTable MouseSettingsRoutes();  // MouseSettingsRoutes.cpp
+
 // Runs the rows a notification matches; returns how many ran.
 int RouteNotification(CMainWnd& wnd, TNotifyUI& msg);
 

@@ -124,3 +124,26 @@ TEST(MouseWire, WithTheLinkDownOnlyLinkQueriesGoOutAndEveryWriteFails) {
     EXPECT_EQ(Requests("mouse-receiver"), std::vector<Request>{Link()}) << k.what;
   }
 }
+
+TEST(MouseWire, LinkTestAndStatusPollAreTheKeyboardsOnTheMouse) {
+  struct Case {
+    const char* device;
+    bool linked;
+    int linkUp;
+    std::vector<Request> poll;
+  };
+  const Case cases[] = {
+      {"mouse", true, 0, {R(CMD_READ_STATUS, 6, 0)}},
+      {"mouse-receiver", true, 1, {Link(), R(CMD_READ_STATUS, 6, 0)}},
+      {"mouse-receiver", false, 0, {Link()}},
+  };
+  for (const Case& c : cases) {
+    MouseBench bench(c.device);
+    qova::sim::VirtualDevices::Instance().SetLinked("mouse", c.linked);
+    bench.ClearLog();
+    EXPECT_EQ(bench.page().IsLinkUp(), c.linkUp) << c.device;
+    bench.ClearLog();
+    bench.page().PollDeviceStatus();
+    EXPECT_EQ(Requests(c.device), c.poll) << c.device << " linked " << c.linked;
+  }
+}

@@ -6,13 +6,12 @@
 #include <algorithm>
 
 #include "core/BasicProfiledata.h"
-#include "pages/base/MpDevicePowerUI.h"
+#include "pages/common/DeviceStatusLink.h"
 #include "pages/mouse/ZarvikMouseDevice.h"
 #include "panels/MacroFiles.h"
 #include "panels/ShootFiles.h"
 #include "platform/base/DebugLog.h"
 #include "platform/dui/UIlib.h"
-#include "platform/msg/MessageQueue.h"
 
 using namespace qova::mouse;
 
@@ -286,19 +285,8 @@ int CZarvikMouseDevice::WriteShootData() {
 }
 
 // ---------------------------------------------------------------------------
-// Status poll and link test
+// Status poll and link test: the keyboard's, on the mouse's channel
 
-int CZarvikMouseDevice::IsLinkUp() {
-  HidTransportChannel& ch = m_commandChannel;
-  return ch.IsOpen() && ch.IsReceiverMode() && ch.IsWirelessLinkUp() ? 1 : 0;
-}
+int CZarvikMouseDevice::IsLinkUp() { return qova::pages::ReceiverLinkUp(*this); }
 
-void CZarvikMouseDevice::PollDeviceStatus() {
-  HidTransportChannel& ch = m_commandChannel;
-  if (!ch.IsOpen() || GetModeValue() != 0 || !ch.IsWirelessLinkUp()) return;
-  BYTE status[PowerReport::kSize] = {};
-  if (ch.ReadStatus(status, PowerReport::kSize, 0) != TRANSFER_OK) return;
-  status[3] = ch.IsReceiverMode() ? 1 : 0;
-  if (m_pPowerWidget) m_pPowerWidget->UpdatePowerInfo(status, PowerReport::kSize);
-  if (m_hMainWnd) SendMessageW(m_hMainWnd, WM_DEVICE_STATUS, static_cast<WPARAM>(status[4]), 0);
-}
+void CZarvikMouseDevice::PollDeviceStatus() { qova::pages::PollStatusRecord(*this); }
