@@ -155,7 +155,8 @@ void CZarvikMouseDevice::LightThreadBody(qova::Event& stop) {
       if (stop.Wait(kClosedChannelPauseMs) == WAIT_OBJECT_0) break;
       continue;
     }
-    if (ch.GetLightSyncHold()) continue;
+    // The light-sync thread drives the colours meanwhile.
+    if (ch.GetLightSyncHold() || IsLightSynced()) continue;
     const DWORD now = GetTickCount();
     if (now - last > 1) {
       last = now;

@@ -35,7 +35,7 @@ CZarvikMouseDevice::CZarvikMouseDevice() : m_random(0x4D53u) {
   m_light.SetLightSteps({});
   ResetLightState();
   SetLightRestart(1);
-  m_nPreviewLed = -1;
+  SetPreviewLed(-1);
   m_profile.SetDefaultProfilePath(GetDefaultProfilePath());
   m_cableListener = std::make_unique<CInputListener>(m_inputChannel, false, "mouse listener (cable)");
   m_receiverListener = std::make_unique<CInputListener>(m_inputChannel, true, "mouse listener (receiver)");

@@ -95,8 +95,6 @@ class CZarvikMouseDevice : public CZarvikUSBDevice {
   bool IsLightThreadRunning() const { return m_lightThread.Running(); }
   // One pass of the lighting thread's step choice (tests drive it).
   void RunLightStep(int mode);
-  void SetPreviewLed(int led) { m_nPreviewLed = led; }
-  int GetPreviewLed() const { return m_nPreviewLed; }
   void ShowOptionPage(int page);
 
   // --- device data ---
@@ -119,10 +117,10 @@ class CZarvikMouseDevice : public CZarvikUSBDevice {
 
   // --- input listeners ---
   // True when the interface opened; a listener runs either way.
-  bool OpenInputInterface(const wchar_t* path, int type);
+  bool OpenInputInterface(const wchar_t* path, int type) override;
   bool ReopenInputInterface(const wchar_t* path, int type);
-  void CloseInputInterface(int type);
-  bool IsInputInterfaceOpen(int type);
+  void CloseInputInterface(int type) override;
+  bool IsInputInterfaceOpen(int type) override;
   void StartSyncThread(int type);
   void StopSyncThread(int type);
   bool IsSyncThreadRunning(int type);
@@ -178,7 +176,6 @@ class CZarvikMouseDevice : public CZarvikUSBDevice {
   CControlUI* m_pLogoButton = nullptr;
   std::vector<CControlUI*> m_zoneButtons;
   CControlUI* m_pZonePanel = nullptr;
-  int m_nPreviewLed = -1;
   CKeySetControlUI* m_pKeySet = nullptr;
   CMacroControlUI* m_pMacro = nullptr;
   CShootControlUI* m_pShoot = nullptr;
