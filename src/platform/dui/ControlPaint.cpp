@@ -2,6 +2,8 @@
 // description, text, borders, and each control's state pictures.
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
+#include <vector>
 
 #include "platform/dui/UIButton.h"
 #include "platform/dui/UIColorPalette.h"
@@ -35,6 +37,16 @@ bool Draw(CControlUI* c, HDC hDC, const CDuiString& image, const CDuiString& mod
   return c->DrawImage(hDC, image, modify);
 }
 
+// Draws `image` (a description) into `dest` from `source` (empty: its own);
+// false when it is empty or its picture cannot be loaded.
+// `item` and `paint` are the control's rectangle and the part being painted.
+bool DrawAt(CPaintManagerUI* pm, HDC hDC, const RECT& item, const RECT& paint, const CDuiString& image, const RECT& dest,
+            const RECT* source = nullptr) {
+  if (image.IsEmpty()) return false;
+  const TDrawInfo& info = qova::dui::ResourcesOf(pm).DrawInfo(image, CDuiString());
+  return qova::dui::DrawImageAt(hDC, pm, item, paint, info, dest, source ? *source : info.rcSource);
+}
+
 // Plain or tagged text in rc.
 void Text(HDC hDC, CPaintManagerUI* pm, RECT rc, const CDuiString& text, DWORD colour, int font, UINT style, bool html) {
   if (text.IsEmpty() || !hDC) return;
@@ -45,6 +57,22 @@ void Text(HDC hDC, CPaintManagerUI* pm, RECT rc, const CDuiString& text, DWORD c
     CRenderEngine::DrawText(hDC, pm, rc, text, colour, font, style);
   }
 }
+
+// The toolkit's own classes, whose paint starts with PaintBkColor over the
+// whole control; a class derived elsewhere may paint otherwise.
+bool PaintsBkFirst(const CControlUI* c) {
+  const std::type_info& t = typeid(*c);
+  return t == typeid(CControlUI) || t == typeid(CLabelUI) || t == typeid(CTextUI) || t == typeid(CButtonUI) ||
+         t == typeid(COptionUI) || t == typeid(CCheckBoxUI) || t == typeid(CEditUI) || t == typeid(CProgressUI) ||
+         t == typeid(CSliderUI) || t == typeid(CContainerUI) || t == typeid(CVerticalLayoutUI) ||
+         t == typeid(CHorizontalLayoutUI) || t == typeid(CTabLayoutUI);
+}
+
+constexpr bool IsOpaque(DWORD c) { return (c >> 24) == 0xFF; }
+
+// The container whose background is being painted before its children
+// (which all get painted after it): only then may it leave out what they cover.
+thread_local const CContainerUI* tFillingBeforeChildren = nullptr;
 
 }  // namespace
 
@@ -86,6 +114,39 @@ void CControlUI::PaintBkColor(HDC hDC) {
     return;
   }
   CRenderEngine::DrawColor(hDC, m_rcPaint, m_dwBackColor);
+}
+
+DWORD CControlUI::OpaqueBkColor() const {
+  if (!IsOpaque(m_dwBackColor) || m_dwBackColor2 != 0 || !PaintsBkFirst(this)) return 0;
+  const SIZE round = GetBorderRound();
+  return (round.cx > 0 && round.cy > 0) ? 0 : m_dwBackColor;
+}
+
+void CContainerUI::PaintBkColor(HDC hDC) {
+  if (tFillingBeforeChildren != this || m_dwBackColor == 0 || m_dwBackColor2 != 0) {
+    CControlUI::PaintBkColor(hDC);
+    return;
+  }
+  RECT inner;
+  if (!dui::RectIntersect(&inner, m_rcPaint, ContentRect())) inner = RECT{};
+  thread_local std::vector<RECT> covered;
+  covered.clear();
+  long long area = 0;
+  for (CControlUI* c : m_items) {
+    RECT r;
+    if (c->IsVisible() && c->OpaqueBkColor() != 0 && dui::RectIntersect(&r, inner, c->GetPos())) {
+      covered.push_back(r);
+      area += static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
+    }
+  }
+  if (ArgbA(m_dwBackColor) == 0) return;
+  // Leaving the covered parts out pays where they are large; a small fill is cheaper whole.
+  constexpr long long kWorthLeavingOut = 64 * 1024;
+  if (area < kWorthLeavingOut) {
+    CRenderEngine::DrawColor(hDC, m_rcPaint, m_dwBackColor);
+    return;
+  }
+  hDC->FillRectAround(m_rcPaint, covered.data(), covered.size(), m_dwBackColor);
 }
 
 void CControlUI::PaintBkImage(HDC hDC) { Draw(this, hDC, m_sBkImage); }
@@ -136,7 +197,11 @@ bool CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopContro
       if (dc) dc->PopClip();
     }
   } pop{hDC};
-  if (!CControlUI::DoPaint(hDC, rcTemp, pStopControl)) return false;
+  // Every visible child is painted next unless the paint stops at one.
+  tFillingBeforeChildren = pStopControl ? nullptr : this;
+  const bool painted = CControlUI::DoPaint(hDC, rcTemp, pStopControl);
+  tFillingBeforeChildren = nullptr;
+  if (!painted) return false;
   const RECT rcClient = ContentRect();
   RECT inner;
   // Children draw inside the container's client area only (floats too).
@@ -211,17 +276,28 @@ void CTextUI::PaintText(HDC hDC) {
 
 // Buttons: the picture and colours of the state they are in, the normal
 // ones when that state has none.
+namespace {
+// A button's colour for the state it is in (0: the normal colours).
+DWORD StateBkColor(bool enabled, UINT state, DWORD pushed, DWORD hot) {
+  if (enabled && (state & UISTATE_PUSHED) && pushed) return pushed;
+  if (enabled && (state & UISTATE_HOT) && hot) return hot;
+  return 0;
+}
+}  // namespace
+
 void CButtonUI::PaintBkColor(HDC hDC) {
-  const UINT s = m_uButtonState;
-  if (IsEnabled() && (s & UISTATE_PUSHED) && m_dwPushedBkColor) {
-    CRenderEngine::DrawColor(hDC, m_rcPaint, m_dwPushedBkColor);
-    return;
-  }
-  if (IsEnabled() && (s & UISTATE_HOT) && m_dwHotBkColor) {
-    CRenderEngine::DrawColor(hDC, m_rcPaint, m_dwHotBkColor);
+  if (const DWORD c = StateBkColor(IsEnabled(), m_uButtonState, m_dwPushedBkColor, m_dwHotBkColor)) {
+    CRenderEngine::DrawColor(hDC, m_rcPaint, c);
     return;
   }
   CLabelUI::PaintBkColor(hDC);
+}
+
+DWORD CButtonUI::OpaqueBkColor() const {
+  const DWORD c = StateBkColor(IsEnabled(), m_uButtonState, m_dwPushedBkColor, m_dwHotBkColor);
+  if (!c) return CLabelUI::OpaqueBkColor();
+  const SIZE round = GetBorderRound();
+  return (IsOpaque(c) && PaintsBkFirst(this) && !(round.cx > 0 && round.cy > 0)) ? c : 0;
 }
 
 void CButtonUI::PaintStatusImage(HDC hDC) {
@@ -266,6 +342,12 @@ void COptionUI::PaintBkColor(HDC hDC) {
     return;
   }
   CButtonUI::PaintBkColor(hDC);
+}
+
+DWORD COptionUI::OpaqueBkColor() const {
+  if (!(m_bSelected && m_dwSelectedBkColor)) return CButtonUI::OpaqueBkColor();
+  const SIZE round = GetBorderRound();
+  return (IsOpaque(m_dwSelectedBkColor) && PaintsBkFirst(this) && !(round.cx > 0 && round.cy > 0)) ? m_dwSelectedBkColor : 0;
 }
 
 void COptionUI::PaintStatusImage(HDC hDC) {
@@ -321,18 +403,9 @@ void CProgressUI::PaintForeImage(HDC hDC) {
   if (m_sForeImage.IsEmpty()) return;
   const RECT rc = ProgressRect(m_rcItem, m_bHorizontal, m_nMin, m_nMax, m_nValue);
   if (dui::RectEmpty(rc)) return;
+  // Stretched over the covered part, or that part of the picture 1:1.
   const RECT rel{rc.left - m_rcItem.left, rc.top - m_rcItem.top, rc.right - m_rcItem.left, rc.bottom - m_rcItem.top};
-  CDuiString modify;
-  if (m_bStretchForeImage) {
-    modify.Format(L"dest='%d,%d,%d,%d'", static_cast<int>(rel.left), static_cast<int>(rel.top), static_cast<int>(rel.right),
-                  static_cast<int>(rel.bottom));
-  } else {
-    // Unstretched: the covered part of the picture, 1:1.
-    modify.Format(L"dest='%d,%d,%d,%d' source='%d,%d,%d,%d'", static_cast<int>(rel.left), static_cast<int>(rel.top),
-                  static_cast<int>(rel.right), static_cast<int>(rel.bottom), static_cast<int>(rel.left), static_cast<int>(rel.top),
-                  static_cast<int>(rel.right), static_cast<int>(rel.bottom));
-  }
-  Draw(this, hDC, m_sForeImage, modify);
+  DrawAt(m_pManager, hDC, m_rcItem, m_rcPaint, m_sForeImage, rc, m_bStretchForeImage ? nullptr : &rel);
 }
 
 void CProgressUI::PaintStatusImage(HDC) {}
@@ -342,14 +415,10 @@ void CSliderUI::PaintStatusImage(HDC hDC) { CProgressUI::PaintStatusImage(hDC); 
 void CSliderUI::PaintForeImage(HDC hDC) {
   CProgressUI::PaintForeImage(hDC);
   const RECT thumb = GetThumbRect();
-  const RECT rel{thumb.left - m_rcItem.left, thumb.top - m_rcItem.top, thumb.right - m_rcItem.left, thumb.bottom - m_rcItem.top};
-  CDuiString modify;
-  modify.Format(L"dest='%d,%d,%d,%d'", static_cast<int>(rel.left), static_cast<int>(rel.top), static_cast<int>(rel.right),
-                static_cast<int>(rel.bottom));
   const UINT s = m_uButtonState;
-  if ((s & UISTATE_CAPTURED) && Draw(this, hDC, m_sThumbPushedImage, modify)) return;
-  if ((s & UISTATE_HOT) && Draw(this, hDC, m_sThumbHotImage, modify)) return;
-  if (Draw(this, hDC, m_sThumbImage, modify)) return;
+  if ((s & UISTATE_CAPTURED) && DrawAt(m_pManager, hDC, m_rcItem, m_rcPaint, m_sThumbPushedImage, thumb)) return;
+  if ((s & UISTATE_HOT) && DrawAt(m_pManager, hDC, m_rcItem, m_rcPaint, m_sThumbHotImage, thumb)) return;
+  if (DrawAt(m_pManager, hDC, m_rcItem, m_rcPaint, m_sThumbImage, thumb)) return;
   if (m_dwThumbColor && hDC) hDC->FillEllipse(thumb, m_dwThumbColor);
 }
 
@@ -549,10 +618,7 @@ void CColorPaletteUI::PaintBkImage(HDC hDC) {
     const int cx = pal.left + m_nCurS * (w - 1) / kRange;
     const int cy = pal.top + (kRange - m_nCurB) * (h - 1) / kRange;
     if (!m_strThumbImage.IsEmpty()) {
-      CDuiString modify;
-      modify.Format(L"dest='%d,%d,%d,%d'", cx - m_rcItem.left - 6, cy - m_rcItem.top - 6, cx - m_rcItem.left + 6,
-                    cy - m_rcItem.top + 6);
-      DrawImage(hDC, m_strThumbImage, modify);
+      DrawAt(m_pManager, hDC, m_rcItem, m_rcPaint, m_strThumbImage, RECT{cx - 6, cy - 6, cx + 6, cy + 6});
     } else {
       hDC->DrawEllipse(RECT{cx - 6, cy - 6, cx + 6, cy + 6}, 2, 0xFFFFFFFF);
     }

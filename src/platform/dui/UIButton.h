@@ -52,6 +52,7 @@ class CButtonUI : public CLabelUI {
   void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
   void PaintText(HDC hDC) override;
   void PaintBkColor(HDC hDC) override;
+  DWORD OpaqueBkColor() const override;
   void PaintStatusImage(HDC hDC) override;
 
  protected:
@@ -114,6 +115,7 @@ class COptionUI : public CButtonUI {
   void PaintStatusImage(HDC hDC) override;
   void PaintText(HDC hDC) override;
   void PaintBkColor(HDC hDC) override;
+  DWORD OpaqueBkColor() const override;
 
  protected:
   void SelectBoundTab();

@@ -70,6 +70,8 @@ class CContainerUI : public CControlUI, public IContainerUI {
   void SetPos(RECT rc, bool bNeedInvalidate = true) override;
   void Move(SIZE szOffset, bool bNeedInvalidate = true) override;
   bool DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl) override;
+  // Fills only around the children that cover themselves opaquely.
+  void PaintBkColor(HDC hDC) override;
   void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
   void SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool bInit = true) override;
   CControlUI* FindControl(FINDCONTROLPROC Proc, void* pData, UINT uFlags) override;

@@ -201,6 +201,9 @@ class CControlUI {
   virtual bool Paint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl = nullptr);
   virtual bool DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl);
   virtual void PaintBkColor(HDC hDC);
+  // The opaque colour PaintBkColor covers all of the control with before
+  // anything else is drawn, or 0: a parent need not fill what it covers.
+  virtual DWORD OpaqueBkColor() const;
   virtual void PaintBkImage(HDC hDC);
   virtual void PaintStatusImage(HDC hDC);
   virtual void PaintForeColor(HDC hDC);

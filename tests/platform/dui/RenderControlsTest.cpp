@@ -232,6 +232,23 @@ TEST_F(Painted, ToolTipOfTheControlUnderThePointer) {
   EXPECT_EQ(qova::dui::ActiveToolTip(), nullptr);
 }
 
+// A thumb picture sits on the thumb at any DPI (its place is in window
+// pixels already, not scaled once more).
+TEST_F(Painted, SliderThumbPictureFollowsTheThumbAtEveryDpi) {
+  for (const int dpi : {96, 144}) {
+    SCOPED_TRACE(dpi);
+    pm_.SetDPI(dpi);
+    Build(R"(<Window size="400,300"><VerticalLayout bkcolor="#FF000000">
+        <Slider name="s" height="20" width="200" min="0" max="100" value="70" thumbsize="10,10"
+                thumbimage="file='common/nine.png'"/><Control/></VerticalLayout></Window>)");
+    Paint();
+    const RECT thumb = Find<CSliderUI>(L"s")->GetThumbRect();
+    EXPECT_TRUE(Near(At(Mid(thumb).x, Mid(thumb).y), 0xFF00FF00));
+    EXPECT_TRUE(Near(At(thumb.left, thumb.top), 0xFFFF0000));
+  }
+  pm_.SetDPI(96);
+}
+
 TEST_F(Painted, SliderFollowsClickAndDrag) {
   Build(R"(<Window size="400,300"><VerticalLayout bkcolor="#FF000000">
       <Slider name="s" height="20" width="210" min="0" max="100" value="0" thumbsize="10,20" thumbcolor="#FFFFFFFF"

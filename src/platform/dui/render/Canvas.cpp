@@ -109,6 +109,7 @@ CCanvas::~CCanvas() {
 
 void CCanvas::PushClip(const RECT& rc) {
   if (!cr_) return;
+  SetPendingRound();
   cairo_save(cr_);
   ++clipDepth_;
   cairo_rectangle(cr_, rc.left, rc.top, std::max(0, RectW(rc)), std::max(0, RectH(rc)));
@@ -117,24 +118,53 @@ void CCanvas::PushClip(const RECT& rc) {
 
 void CCanvas::PushRoundClip(const RECT& rc, int width, int height) {
   if (!cr_) return;
-  cairo_save(cr_);
+  SetPendingRound();
   ++clipDepth_;
-  RoundRectPath(cr_, rc.left, rc.top, std::max(0, RectW(rc)), std::max(0, RectH(rc)), width / 2.0, height / 2.0);
+  round_ = RoundClip{rc, width / 2.0, height / 2.0, clipDepth_};
+}
+
+void CCanvas::SetPendingRound() const {
+  if (!round_.depth) return;
+  cairo_save(cr_);
+  const RECT& rc = round_.rc;
+  RoundRectPath(cr_, rc.left, rc.top, std::max(0, RectW(rc)), std::max(0, RectH(rc)), round_.rx, round_.ry);
   cairo_clip(cr_);
+  round_.depth = 0;
+}
+
+bool CCanvas::ReachesCorners(const RECT& bounds) const {
+  if (!round_.depth || IsRectEmpty(bounds)) return false;
+  const RECT& rc = round_.rc;
+  if (bounds.left < rc.left || bounds.top < rc.top || bounds.right > rc.right || bounds.bottom > rc.bottom) return true;
+  const LONG cx = static_cast<LONG>(std::ceil(std::min(round_.rx, RectW(rc) / 2.0)));
+  const LONG cy = static_cast<LONG>(std::ceil(std::min(round_.ry, RectH(rc) / 2.0)));
+  const bool left = bounds.left < rc.left + cx, right = bounds.right > rc.right - cx;
+  const bool top = bounds.top < rc.top + cy, bottom = bounds.bottom > rc.bottom - cy;
+  return (left || right) && (top || bottom);
+}
+
+void CCanvas::Guard(const RECT& bounds) const {
+  if (ReachesCorners(bounds)) SetPendingRound();
 }
 
 void CCanvas::PopClip() {
   if (!cr_ || clipDepth_ == 0) return;
+  if (round_.depth == clipDepth_) {
+    round_.depth = 0;  // never set on the context
+  } else {
+    cairo_restore(cr_);
+  }
   --clipDepth_;
-  cairo_restore(cr_);
 }
 
 RECT CCanvas::GetClipBox() const {
   if (!cr_) return RECT{};
   double x1, y1, x2, y2;
   cairo_clip_extents(cr_, &x1, &y1, &x2, &y2);
-  return RECT{static_cast<LONG>(std::floor(x1)), static_cast<LONG>(std::floor(y1)), static_cast<LONG>(std::ceil(x2)),
-              static_cast<LONG>(std::ceil(y2))};
+  RECT box{static_cast<LONG>(std::floor(x1)), static_cast<LONG>(std::floor(y1)), static_cast<LONG>(std::ceil(x2)),
+           static_cast<LONG>(std::ceil(y2))};
+  if (round_.depth && !IntersectRect(&box, box, round_.rc)) box = RECT{};
+  return box;
 }
 
 void CCanvas::SetAntiAlias(bool on) {
@@ -163,6 +193,7 @@ void CCanvas::ApplyPen(int size, int style) {
 
 void CCanvas::Clear(DWORD argb) {
   if (!cr_) return;
+  SetPendingRound();
   cairo_save(cr_);
   cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
   SetSource(argb);
@@ -172,13 +203,39 @@ void CCanvas::Clear(DWORD argb) {
 
 void CCanvas::FillRect(const RECT& rc, DWORD argb) {
   if (!cr_ || IsRectEmpty(rc)) return;
+  if (ReachesCorners(rc)) {
+    const RECT& r = round_.rc;
+    if (rc.left <= r.left && rc.top <= r.top && rc.right >= r.right && rc.bottom >= r.bottom) {
+      // All of the rounded clip filled: the rounded shape itself.
+      SetSource(argb);
+      RoundRectPath(cr_, r.left, r.top, RectW(r), RectH(r), round_.rx, round_.ry);
+      cairo_fill(cr_);
+      return;
+    }
+    SetPendingRound();
+  }
   SetSource(argb);
   cairo_rectangle(cr_, rc.left, rc.top, RectW(rc), RectH(rc));
   cairo_fill(cr_);
 }
 
+void CCanvas::FillRectAround(const RECT& rc, const RECT* covered, std::size_t count, DWORD argb) {
+  if (!cr_ || IsRectEmpty(rc)) return;
+  Guard(rc);
+  SetSource(argb);
+  cairo_rectangle(cr_, rc.left, rc.top, RectW(rc), RectH(rc));
+  for (std::size_t i = 0; i < count; ++i) {
+    const RECT& h = covered[i];
+    if (!IsRectEmpty(h)) cairo_rectangle(cr_, h.left, h.top, RectW(h), RectH(h));
+  }
+  cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_fill(cr_);
+  cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+}
+
 void CCanvas::FillGradient(const RECT& rc, DWORD first, DWORD second, bool vertical) {
   if (!cr_ || IsRectEmpty(rc)) return;
+  Guard(rc);
   cairo_pattern_t* p = vertical ? cairo_pattern_create_linear(0, rc.top, 0, rc.bottom)
                                 : cairo_pattern_create_linear(rc.left, 0, rc.right, 0);
   cairo_pattern_add_color_stop_rgba(p, 0, ArgbR(first) / 255.0, ArgbG(first) / 255.0, ArgbB(first) / 255.0, ArgbA(first) / 255.0);
@@ -192,6 +249,7 @@ void CCanvas::FillGradient(const RECT& rc, DWORD first, DWORD second, bool verti
 
 void CCanvas::DrawRect(const RECT& rc, int size, DWORD argb, int style) {
   if (!cr_ || IsRectEmpty(rc) || size <= 0) return;
+  Guard(rc);
   const double half = size / 2.0;
   SetSource(argb);
   ApplyPen(size, style);
@@ -201,6 +259,7 @@ void CCanvas::DrawRect(const RECT& rc, int size, DWORD argb, int style) {
 
 void CCanvas::DrawRoundRect(const RECT& rc, int width, int height, int size, DWORD argb, int style) {
   if (!cr_ || IsRectEmpty(rc) || size <= 0) return;
+  Guard(rc);
   const double half = size / 2.0;
   SetSource(argb);
   ApplyPen(size, style);
@@ -211,6 +270,7 @@ void CCanvas::DrawRoundRect(const RECT& rc, int width, int height, int size, DWO
 
 void CCanvas::FillRoundRect(const RECT& rc, int width, int height, DWORD argb) {
   if (!cr_ || IsRectEmpty(rc)) return;
+  Guard(rc);
   SetSource(argb);
   RoundRectPath(cr_, rc.left, rc.top, RectW(rc), RectH(rc), width / 2.0, height / 2.0);
   cairo_fill(cr_);
@@ -218,6 +278,7 @@ void CCanvas::FillRoundRect(const RECT& rc, int width, int height, DWORD argb) {
 
 void CCanvas::DrawLine(int x1, int y1, int x2, int y2, int size, DWORD argb, int style) {
   if (!cr_ || size <= 0) return;
+  Guard(RECT{std::min(x1, x2) - size, std::min(y1, y2) - size, std::max(x1, x2) + size, std::max(y1, y2) + size});
   SetSource(argb);
   ApplyPen(size, style);
   // Odd widths sit on pixel centres so a 1-pixel line covers one pixel row.
@@ -231,6 +292,7 @@ void CCanvas::DrawLine(int x1, int y1, int x2, int y2, int size, DWORD argb, int
 
 void CCanvas::FillEllipse(const RECT& rc, DWORD argb) {
   if (!cr_ || IsRectEmpty(rc)) return;
+  Guard(rc);
   SetSource(argb);
   EllipsePath(cr_, rc, 0);
   cairo_fill(cr_);
@@ -238,6 +300,7 @@ void CCanvas::FillEllipse(const RECT& rc, DWORD argb) {
 
 void CCanvas::DrawEllipse(const RECT& rc, int size, DWORD argb) {
   if (!cr_ || IsRectEmpty(rc) || size <= 0) return;
+  Guard(rc);
   SetSource(argb);
   ApplyPen(size, PS_SOLID);
   EllipsePath(cr_, rc, size / 2.0);
@@ -246,6 +309,7 @@ void CCanvas::DrawEllipse(const RECT& rc, int size, DWORD argb) {
 
 void CCanvas::FillPie(const RECT& rc, double startDeg, double sweepDeg, DWORD argb) {
   if (!cr_ || IsRectEmpty(rc) || sweepDeg == 0) return;
+  Guard(rc);
   SetSource(argb);
   if (std::fabs(sweepDeg) >= 360) {
     EllipsePath(cr_, rc, 0);
@@ -257,6 +321,7 @@ void CCanvas::FillPie(const RECT& rc, double startDeg, double sweepDeg, DWORD ar
 
 void CCanvas::StrokeArc(const RECT& rc, double startDeg, double sweepDeg, int size, DWORD argb, bool pie) {
   if (!cr_ || IsRectEmpty(rc) || sweepDeg == 0 || size <= 0) return;
+  Guard(rc);
   SetSource(argb);
   ApplyPen(size, PS_SOLID);
   ArcPath(cr_, rc, size / 2.0, startDeg, sweepDeg, pie);
@@ -273,6 +338,7 @@ void CCanvas::DrawArc(const RECT& rc, double startDeg, double sweepDeg, int size
 
 void CCanvas::FillPolygon(const std::vector<POINT>& pts, DWORD argb) {
   if (!cr_ || pts.size() < 3) return;
+  SetPendingRound();
   SetSource(argb);
   cairo_move_to(cr_, pts[0].x, pts[0].y);
   for (std::size_t i = 1; i < pts.size(); ++i) cairo_line_to(cr_, pts[i].x, pts[i].y);
@@ -321,6 +387,7 @@ void CCanvas::DrawSubImage(cairo_surface_t* image, const RECT& src, const RECT& 
 
 void CCanvas::DrawSurface(cairo_surface_t* image, const ImageBlit& blit) {
   if (!cr_ || !image || IsRectEmpty(blit.dest) || blit.fade == 0) return;
+  Guard(blit.dest);
   const int iw = cairo_image_surface_get_width(image);
   const int ih = cairo_image_surface_get_height(image);
   RECT src = blit.source;
@@ -365,6 +432,7 @@ void CCanvas::DrawSurface(cairo_surface_t* image, const ImageBlit& blit) {
 
 void CCanvas::BitBlt(int x, int y, const CCanvas& src) {
   if (!cr_ || !src.surface_) return;
+  Guard(RECT{x, y, x + src.width_, y + src.height_});
   cairo_surface_flush(src.surface_);
   cairo_save(cr_);
   cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
@@ -376,7 +444,9 @@ void CCanvas::BitBlt(int x, int y, const CCanvas& src) {
 
 void CCanvas::DrawText(RECT& rc, const CDuiString& text, DWORD argb, const TFontInfo* font, UINT format, bool markup) {
   if (!cr_) return;
-  qova::dui::DrawLayoutText(cr_, rc, text, argb, font, format, markup, scale_);
+  // The text's ink, just before it is drawn, decides whether a rounded clip must be set.
+  auto guard = [](void* canvas, const RECT& ink) { static_cast<CCanvas*>(canvas)->Guard(ink); };
+  qova::dui::DrawLayoutText(cr_, rc, text, argb, font, format, markup, scale_, round_.depth ? +guard : nullptr, this);
 }
 
 SIZE CCanvas::MeasureText(const CDuiString& text, const TFontInfo* font, UINT format, int maxWidth, bool markup) {

@@ -47,7 +47,11 @@ class CCanvas {
   bool IsValid() const { return cr_ != nullptr; }
   int Width() const { return width_; }
   int Height() const { return height_; }
-  cairo_t* Context() const { return cr_; }
+  // The context to draw on directly (with every clip pushed set on it).
+  cairo_t* Context() const {
+    if (cr_) SetPendingRound();
+    return cr_;
+  }
   cairo_surface_t* Surface() const { return surface_; }
 
   // Clipping. PushClip intersects with the current clip; PopClip restores.
@@ -77,6 +81,10 @@ class CCanvas {
   // Fills and shapes.
   void Clear(DWORD argb);  // replaces every pixel in the clip, alpha included
   void FillRect(const RECT& rc, DWORD argb);
+  // Fills rc except the `count` rectangles in it that something opaque will
+  // cover next (where they overlap each other the fill may show: that
+  // part is covered too).
+  void FillRectAround(const RECT& rc, const RECT* covered, std::size_t count, DWORD argb);
   void FillGradient(const RECT& rc, DWORD first, DWORD second, bool vertical);
   // Borders are drawn inside rc, `size` pixels wide.
   void DrawRect(const RECT& rc, int size, DWORD argb, int style = PS_SOLID);
@@ -111,6 +119,17 @@ class CCanvas {
   bool WritePng(const std::string& path) const;
 
  private:
+  // A rounded clip is set on the context only once something drawn reaches
+  // into its corners or out of it; a fill of all of it becomes the rounded
+  // shape itself, which is what the clip would have left of it.
+  struct RoundClip {
+    RECT rc{};
+    double rx = 0, ry = 0;
+    int depth = 0;  // the clip depth it was pushed at; 0: none pending
+  };
+  void SetPendingRound() const;
+  bool ReachesCorners(const RECT& bounds) const;
+  void Guard(const RECT& bounds) const;
   void SetSource(DWORD argb);
   void ApplyPen(int size, int style);
   void StrokeArc(const RECT& rc, double startDeg, double sweepDeg, int size, DWORD argb, bool pie);
@@ -123,4 +142,5 @@ class CCanvas {
   bool antialias_ = true;
   double scale_ = 1.0;
   int clipDepth_ = 0;
+  mutable RoundClip round_;
 };

@@ -121,9 +121,17 @@ CDuiString DefaultFontFace() {
   return Face();
 }
 
+namespace {
+std::atomic<unsigned>& FaceGeneration() {
+  static std::atomic<unsigned> g{0};
+  return g;
+}
+}  // namespace
+
 void SetDefaultFontFace(const CDuiString& face) {
   std::lock_guard<std::mutex> g(FaceMutex());
   Face() = face;
+  ++FaceGeneration();
 }
 
 TFontInfo MakeFontInfo(const CDuiString& face, int size, bool bold, bool underline, bool italic) {
@@ -146,12 +154,10 @@ std::mutex& RealiseMutex() {
 }
 }  // namespace
 
-const PangoFontDescription* RealiseFont(const TFontInfo* font, double scale) {
-  EnsureConfig();
-  static const TFontInfo kDefault;
-  const TFontInfo& f = font ? *font : kDefault;
+namespace {
+
+const PangoFontDescription* RealiseShared(const TFontInfo& f, int px) {
   const CDuiString face = f.sFontName.IsEmpty() ? DefaultFontFace() : f.sFontName;
-  const int px = std::max(1, static_cast<int>(f.iSize * (scale > 0 ? scale : 1.0) + 0.5));
   const std::string key = face.ToUtf8() + "|" + std::to_string(px) + (f.bBold ? "b" : "") + (f.bItalic ? "i" : "");
   static std::map<std::string, std::unique_ptr<PangoFontDescription, DescFree>> cache;
   std::lock_guard<std::mutex> g(RealiseMutex());
@@ -164,6 +170,39 @@ const PangoFontDescription* RealiseFont(const TFontInfo* font, double scale) {
     pango_font_description_set_style(slot.get(), f.bItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
   }
   return slot.get();
+}
+
+}  // namespace
+
+const PangoFontDescription* RealiseFont(const TFontInfo* font, double scale) {
+  EnsureConfig();
+  static const TFontInfo kDefault;
+  const TFontInfo& f = font ? *font : kDefault;
+  const int px = std::max(1, static_cast<int>(f.iSize * (scale > 0 ? scale : 1.0) + 0.5));
+  // The few fonts a window draws with, answered without the shared table.
+  struct Recent {
+    std::wstring face;  // as the font names it (empty: the default face)
+    int px = 0;
+    bool bold = false, italic = false;
+    unsigned faceGeneration = 0;
+    const PangoFontDescription* desc = nullptr;
+  };
+  thread_local Recent recent[8];
+  thread_local unsigned next = 0;
+  const unsigned generation = FaceGeneration().load();
+  for (const Recent& r : recent) {
+    if (r.desc && r.px == px && r.bold == f.bBold && r.italic == f.bItalic && r.face == f.sFontName.str() &&
+        (!r.face.empty() || r.faceGeneration == generation))
+      return r.desc;
+  }
+  Recent& r = recent[next++ % 8];
+  r.face = f.sFontName.str();
+  r.px = px;
+  r.bold = f.bBold;
+  r.italic = f.bItalic;
+  r.faceGeneration = generation;
+  r.desc = RealiseShared(f, px);
+  return r.desc;
 }
 
 FontMetrics MeasureFont(const TFontInfo* font, double scale) {

@@ -163,33 +163,43 @@ void CRenderEngine::DrawImage(HDC hDC, const TImageInfo* image, const RECT& rc, 
 bool CRenderEngine::DrawImageInfo(HDC hDC, CPaintManagerUI* manager, const RECT& rcItem, const RECT& rcPaint, TDrawInfo* info,
                                   DWORD tintColor, int tintValue, bool tint) {
   if (!info || info->sImageName.IsEmpty()) return false;
-  auto& res = qova::dui::ResourcesOf(manager);
-  const TImageInfo* image = res.images.Get(info->sImageName, info->dwMask);
-  if (!image) return false;
   RECT dest = rcItem;
   if (info->bDestSet) {
     const RECT d = Scaled(info->rcDest, qova::dui::ScaleOf(manager));
     dest = RECT{rcItem.left + d.left, rcItem.top + d.top, rcItem.left + d.right, rcItem.top + d.bottom};
-    dest.right = std::min(dest.right, rcItem.right);
-    dest.bottom = std::min(dest.bottom, rcItem.bottom);
   }
+  return qova::dui::DrawImageAt(hDC, manager, rcItem, rcPaint, *info, dest, info->rcSource, tintColor, tintValue, tint);
+}
+
+namespace qova::dui {
+
+bool DrawImageAt(HDC hDC, CPaintManagerUI* manager, const RECT& rcItem, const RECT& rcPaint, const TDrawInfo& info, RECT dest,
+                 const RECT& source, DWORD tintColor, int tintValue, bool tint) {
+  if (info.sImageName.IsEmpty()) return false;
+  auto& res = ResourcesOf(manager);
+  const TImageInfo* image = res.images.Get(info.sImageName, info.dwMask);
+  if (!image) return false;
+  dest.right = std::min(dest.right, rcItem.right);
+  dest.bottom = std::min(dest.bottom, rcItem.bottom);
   RECT visible;
   if (!hDC || !IntersectRect(&visible, dest, rcPaint) || !IntersectRect(&visible, dest, rcItem)) return true;
   CCanvas::ClipScope clip(*hDC, rcPaint);
   ImageBlit b;
   b.dest = dest;
-  b.source = info->rcSource;
-  b.corner = info->rcCorner;
-  b.fade = info->uFade;
-  b.hole = info->bHole;
-  b.xtiled = info->bTiledX;
-  b.ytiled = info->bTiledY;
+  b.source = source;
+  b.corner = info.rcCorner;
+  b.fade = info.uFade;
+  b.hole = info.bHole;
+  b.xtiled = info.bTiledX;
+  b.ytiled = info.bTiledY;
   b.tint = tint;
   b.tintColor = tintColor;
   b.tintValue = tintValue;
   hDC->DrawImage(*image, b);
   return true;
 }
+
+}  // namespace qova::dui
 
 bool CRenderEngine::DrawImageString(HDC hDC, CPaintManagerUI* manager, const RECT& rcItem, const RECT& rcPaint, LPCTSTR image,
                                     LPCTSTR modify, void*, DWORD tintColor, int tintValue, bool tint) {

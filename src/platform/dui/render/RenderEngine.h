@@ -49,6 +49,11 @@ RenderResources& ResourcesOf(CPaintManagerUI* manager);
 // its DPI scale (DPI / 96).
 const TFontInfo* FontOf(CPaintManagerUI* manager, int id);
 double ScaleOf(CPaintManagerUI* manager);
+// A parsed description drawn into `dest` (window pixels) from `source`, in
+// place of the places it names itself: what moves with a value (a thumb, a
+// bar) is placed without a description string made per paint.
+bool DrawImageAt(HDC hDC, CPaintManagerUI* manager, const RECT& rcItem, const RECT& rcPaint, const TDrawInfo& info, RECT dest,
+                 const RECT& source, DWORD tintColor = 0, int tintValue = 0, bool tint = false);
 
 }  // namespace qova::dui
 

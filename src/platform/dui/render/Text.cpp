@@ -3,6 +3,7 @@
 #include <pango/pangocairo.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cwctype>
 #include <list>
 #include <memory>
@@ -258,18 +259,33 @@ struct LayoutKey {
   UINT format = 0;
   int width = -1;
   int height = -1;
+};
 
-  bool operator==(const LayoutKey& o) const {
+// The same, over strings it does not own: what a lookup is made with.
+struct KeyView {
+  std::wstring_view text;
+  std::string_view markup;
+  const PangoFontDescription* font = nullptr;
+  bool underline = false;
+  UINT format = 0;
+  int width = -1;
+  int height = -1;
+
+  KeyView() = default;
+  KeyView(const LayoutKey& k)  // NOLINT: views convert implicitly
+      : text(k.text), markup(k.markup), font(k.font), underline(k.underline), format(k.format), width(k.width), height(k.height) {}
+  bool operator==(const KeyView& o) const {
     return font == o.font && underline == o.underline && format == o.format && width == o.width && height == o.height &&
            text == o.text && markup == o.markup;
   }
 };
 
 struct LayoutKeyHash {
-  std::size_t operator()(const LayoutKey& k) const {
-    std::size_t h = std::hash<std::wstring>()(k.text);
+  using is_transparent = void;
+  std::size_t operator()(const KeyView& k) const {
+    std::size_t h = std::hash<std::wstring_view>()(k.text);
     auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
-    if (!k.markup.empty()) mix(std::hash<std::string>()(k.markup));
+    if (!k.markup.empty()) mix(std::hash<std::string_view>()(k.markup));
     mix(std::hash<const void*>()(k.font));
     mix(k.format | (k.underline ? 0x80000000u : 0u));
     mix(static_cast<std::size_t>(k.width) * 31 + static_cast<std::size_t>(k.height));
@@ -277,11 +293,90 @@ struct LayoutKeyHash {
   }
 };
 
+struct LayoutKeyEqual {
+  using is_transparent = void;
+  bool operator()(const KeyView& a, const KeyView& b) const { return a == b; }
+};
+
 struct KeptLayout {
   PangoLayout* layout = nullptr;
   PangoRectangle ink{};      // pixel extents
   PangoRectangle logical{};
+  bool oneColour = true;     // no colours of its own (tags may set some)
+  // The coverage of its glyphs, drawn once: a repaint is one masked fill in
+  // the text colour instead of a glyph run per line. Made at the first draw;
+  // `direct` where it cannot stand for the glyphs (own colours, sub-pixel
+  // glyphs, very large text).
+  enum class Drawn { kNotYet, kMask, kDirect } drawn = Drawn::kNotYet;
+  cairo_pattern_t* mask = nullptr;
+  int maskX = 0, maskY = 0;  // where the mask sits from the layout's origin
+  // What a draw can touch from the layout's origin: the mask's covered
+  // pixels, else the ink with a pixel around it for what rasterising adds.
+  RECT pixels{};
 };
+
+void Release(KeptLayout& k) {
+  g_object_unref(k.layout);
+  if (k.mask) cairo_pattern_destroy(k.mask);
+}
+
+constexpr int kMaskPad = 2;
+constexpr int kMaxMaskPixels = 256 * 256;
+
+// Draws the layout once in opaque white and keeps its coverage, when every
+// pixel came out grey (the glyphs have no colour channels of their own).
+void MakeMask(KeptLayout& k) {
+  k.drawn = KeptLayout::Drawn::kDirect;
+  k.pixels = RECT{k.ink.x - 1, k.ink.y - 1, k.ink.x + k.ink.width + 1, k.ink.y + k.ink.height + 1};
+  const int w = k.ink.width + 2 * kMaskPad, h = k.ink.height + 2 * kMaskPad;
+  if (!k.oneColour || k.ink.width <= 0 || k.ink.height <= 0 || w * h > kMaxMaskPixels) return;
+  cairo_surface_t* white = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_t* cr = cairo_create(white);
+  cairo_set_source_rgba(cr, 1, 1, 1, 1);
+  cairo_move_to(cr, kMaskPad - k.ink.x, kMaskPad - k.ink.y);
+  pango_cairo_show_layout(cr, k.layout);
+  cairo_destroy(cr);
+  cairo_surface_flush(white);
+  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+  const unsigned char* src = cairo_image_surface_get_data(white);
+  unsigned char* dst = cairo_image_surface_get_data(mask);
+  const int ss = cairo_image_surface_get_stride(white), ds = cairo_image_surface_get_stride(mask);
+  bool grey = cairo_surface_status(mask) == CAIRO_STATUS_SUCCESS && src && dst;
+  RECT covered{w, h, 0, 0};
+  for (int y = 0; grey && y < h; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(src + y * ss);
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t px = row[x];
+      const unsigned a = px >> 24;
+      if (((px >> 16) & 0xFF) != a || ((px >> 8) & 0xFF) != a || (px & 0xFF) != a) {
+        grey = false;
+        break;
+      }
+      dst[y * ds + x] = static_cast<unsigned char>(a);
+      if (a) {
+        covered.left = std::min<LONG>(covered.left, x);
+        covered.top = std::min<LONG>(covered.top, y);
+        covered.right = std::max<LONG>(covered.right, x + 1);
+        covered.bottom = std::max<LONG>(covered.bottom, y + 1);
+      }
+    }
+  }
+  cairo_surface_destroy(white);
+  // Glyphs reaching the mask's edge may have been cut: those are drawn as glyphs.
+  if (covered.left == 0 || covered.top == 0 || covered.right == w || covered.bottom == h) grey = false;
+  if (!grey) {
+    cairo_surface_destroy(mask);
+    return;
+  }
+  cairo_surface_mark_dirty(mask);
+  k.mask = cairo_pattern_create_for_surface(mask);
+  cairo_surface_destroy(mask);  // the pattern holds it
+  k.maskX = k.ink.x - kMaskPad;
+  k.maskY = k.ink.y - kMaskPad;
+  k.pixels = IsRectEmpty(covered) ? RECT{} : RECT{covered.left + k.maskX, covered.top + k.maskY, covered.right + k.maskX,
+                                                  covered.bottom + k.maskY};
+  k.drawn = KeptLayout::Drawn::kMask;
+}
 
 constexpr UINT kShapeBits = DT_SINGLELINE | DT_WORDBREAK | DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS | DT_CENTER | DT_RIGHT;
 constexpr std::size_t kKeptLayouts = 2048;
@@ -293,21 +388,24 @@ class LayoutCache {
  public:
   ~LayoutCache() { Clear(); }
 
-  const KeptLayout& Get(LayoutKey&& key, const CDuiString& text, bool markup) {
+  KeptLayout& Get(const KeyView& view, const CDuiString& text, bool markup) {
     Refresh();
-    auto found = index_.find(key);
+    auto found = index_.find(view);
     if (found != index_.end()) {
       order_.splice(order_.begin(), order_, found->second);
       return found->second->second;
     }
+    LayoutKey key{std::wstring(view.text), std::string(view.markup), view.font, view.underline, view.format, view.width,
+                  view.height};
     KeptLayout kept;
     kept.layout = Make(key, text, markup);
     pango_layout_get_pixel_extents(kept.layout, &kept.ink, &kept.logical);
+    kept.oneColour = !markup;
     order_.emplace_front(std::move(key), kept);
     index_.emplace(order_.front().first, order_.begin());
     ++made_;
     while (order_.size() > kKeptLayouts) {
-      g_object_unref(order_.back().second.layout);
+      Release(order_.back().second);
       index_.erase(order_.back().first);
       order_.pop_back();
     }
@@ -315,7 +413,7 @@ class LayoutCache {
   }
 
   void Clear() {
-    for (auto& e : order_) g_object_unref(e.second.layout);
+    for (auto& e : order_) Release(e.second);
     order_.clear();
     index_.clear();
     if (context_) g_object_unref(context_);
@@ -384,7 +482,7 @@ class LayoutCache {
 
   using Entry = std::pair<LayoutKey, KeptLayout>;
   std::list<Entry> order_;
-  std::unordered_map<LayoutKey, std::list<Entry>::iterator, LayoutKeyHash> index_;
+  std::unordered_map<LayoutKey, std::list<Entry>::iterator, LayoutKeyHash, LayoutKeyEqual> index_;
   PangoContext* context_ = nullptr;
   unsigned generation_ = 0;
   unsigned long made_ = 0;
@@ -397,9 +495,9 @@ LayoutCache& Layouts() {
 
 // The kept layout for the text in a box of width x height; a plain layout
 // when the tags of a markup text do not nest.
-const KeptLayout& FindLayout(const CDuiString& textIn, const TFontInfo* font, UINT format, int width, int height, bool markup,
+KeptLayout& FindLayout(const CDuiString& textIn, const TFontInfo* font, UINT format, int width, int height, bool markup,
                              double scale) {
-  LayoutKey key;
+  KeyView key;
   key.font = RealiseFont(font, scale);
   key.underline = font && font->bUnderline;
   key.format = format & kShapeBits;
@@ -411,16 +509,24 @@ const KeptLayout& FindLayout(const CDuiString& textIn, const TFontInfo* font, UI
     key.width = width;
     if (ellipsis && !single && height > 0) key.height = height;
   }
-  CDuiString text = textIn;
-  if (single) {
-    text.Replace(L"\r\n", L" ");
-    text.Replace(L"\n", L" ");
-    text.Replace(L"\r", L" ");
-  } else {
-    text.Replace(L"\r\n", L"\n");
+  // Line breaks as the format wants them (a copy only where there are any).
+  CDuiString broken;
+  const CDuiString* text = &textIn;
+  const auto view = [](const CDuiString& t) { return std::wstring_view(t.GetData(), static_cast<std::size_t>(t.GetLength())); };
+  if (view(textIn).find_first_of(L"\r\n") != std::wstring_view::npos) {
+    broken = textIn;
+    if (single) {
+      broken.Replace(L"\r\n", L" ");
+      broken.Replace(L"\n", L" ");
+      broken.Replace(L"\r", L" ");
+    } else {
+      broken.Replace(L"\r\n", L"\n");
+    }
+    text = &broken;
   }
   // Text without tags is laid out plainly either way.
-  bool tagged = markup && (text.Find(L'{') >= 0 || text.Find(L'<') >= 0);
+  std::string tags;
+  bool tagged = markup && (text->Find(L'{') >= 0 || text->Find(L'<') >= 0);
   if (tagged) {
     FontLookup lookup;
     if (tScopedLookup && *tScopedLookup) {
@@ -429,21 +535,21 @@ const KeptLayout& FindLayout(const CDuiString& textIn, const TFontInfo* font, UI
       std::lock_guard<std::mutex> g(LookupMutex());
       lookup = GlobalLookup();
     }
-    tagged = ToPangoMarkup(text, lookup, &key.markup, scale);
+    tagged = ToPangoMarkup(*text, lookup, &tags, scale);
+    if (tagged) key.markup = tags;
   }
-  if (!tagged) key.markup.clear();
-  key.text = text.str();
-  return Layouts().Get(std::move(key), text, tagged);
+  key.text = view(*text);
+  return Layouts().Get(key, *text, tagged);
 }
 
 }  // namespace
 
 void DrawLayoutText(cairo_t* cr, RECT& rc, const CDuiString& text, DWORD argb, const TFontInfo* font, UINT format, bool markup,
-                    double scale) {
+                    double scale, void (*beforeInk)(void* arg, const RECT& ink), void* arg) {
   const int w = rc.right - rc.left;
   const int h = rc.bottom - rc.top;
   if (!(format & DT_CALCRECT) && (!cr || text.IsEmpty() || w <= 0 || h <= 0)) return;
-  const KeptLayout& kept = FindLayout(text, font, format, w, h, markup, scale);
+  KeptLayout& kept = FindLayout(text, font, format, w, h, markup, scale);
   const PangoRectangle& logical = kept.logical;
   if (format & DT_CALCRECT) {
     rc.right = rc.left + logical.width;
@@ -469,19 +575,33 @@ void DrawLayoutText(cairo_t* cr, RECT& rc, const CDuiString& text, DWORD argb, c
   }
   x = std::floor(x);
   y = std::floor(y);
+  if (kept.drawn == KeptLayout::Drawn::kNotYet) MakeMask(kept);
+  const RECT& px = kept.pixels;
+  if (IsRectEmpty(px)) return;  // nothing shows (blanks only)
+  const LONG ox = static_cast<LONG>(x), oy = static_cast<LONG>(y);
+  RECT box{ox + px.left, oy + px.top, ox + px.right, oy + px.bottom};
   // A clip only where the text can reach outside its box.
-  const PangoRectangle& ink = kept.ink;
-  const bool inside = x + ink.x >= rc.left && x + ink.x + ink.width <= rc.right && y + ink.y >= rc.top &&
-                      y + ink.y + ink.height <= rc.bottom;
-  const bool clip = !(format & DT_NOCLIP) && !inside;
+  const bool clip = !(format & DT_NOCLIP) &&
+                    (box.left < rc.left || box.top < rc.top || box.right > rc.right || box.bottom > rc.bottom);
+  if (beforeInk) {
+    if (clip) IntersectRect(&box, box, rc);
+    beforeInk(arg, box);
+  }
   if (clip) {
     cairo_save(cr);
     cairo_rectangle(cr, rc.left, rc.top, w, h);
     cairo_clip(cr);
   }
   cairo_set_source_rgba(cr, ArgbR(argb) / 255.0, ArgbG(argb) / 255.0, ArgbB(argb) / 255.0, ArgbA(argb) / 255.0);
-  cairo_move_to(cr, x, y);
-  pango_cairo_show_layout(cr, kept.layout);
+  if (kept.mask) {
+    cairo_matrix_t at;
+    cairo_matrix_init_translate(&at, -(x + kept.maskX), -(y + kept.maskY));
+    cairo_pattern_set_matrix(kept.mask, &at);
+    cairo_mask(cr, kept.mask);
+  } else {
+    cairo_move_to(cr, x, y);
+    pango_cairo_show_layout(cr, kept.layout);
+  }
   if (clip) cairo_restore(cr);
 }
 

@@ -46,8 +46,9 @@ CDuiString ToolkitText(const CDuiString& key, const CDuiString& fallback = CDuiS
 // Layouts are kept per thread, keyed by everything that shapes them (text,
 // font, format, the box where it wraps or cuts, scale), so a repaint or a
 // measure of the same text shapes nothing again.
+// `beforeInk` (if given) learns where the ink will go just before it is drawn.
 void DrawLayoutText(cairo_t* cr, RECT& rc, const CDuiString& text, DWORD argb, const TFontInfo* font, UINT format, bool markup,
-                    double scale = 1.0);
+                    double scale = 1.0, void (*beforeInk)(void* arg, const RECT& ink) = nullptr, void* arg = nullptr);
 SIZE MeasureLayoutText(cairo_t* cr, const CDuiString& text, const TFontInfo* font, UINT format, int maxWidth, bool markup,
                        double scale = 1.0);
 
