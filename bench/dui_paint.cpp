@@ -123,24 +123,26 @@ class IdleWnd : public WindowImplBase {
   LPCTSTR GetWindowClassName() const override { return L"IdleBenchWnd"; }
 };
 
+// Runs the message loop for `ms`; with `count`, the times it woke up.
+long PumpFor(std::chrono::milliseconds ms, bool count) {
+  long wakeups = 0;
+  const auto end = std::chrono::steady_clock::now() + ms;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+    if (left <= 0) break;
+    // Settling polls (the first layout and paint); counting sleeps as long as it may.
+    if (qova::WaitForQueue(-1, count ? static_cast<DWORD>(left) : 20) != WAIT_TIMEOUT) ++wakeups;
+    qova::PumpMessages();
+  }
+  return wakeups;
+}
+
 double IdleWakeupsPerSecond() {
   IdleWnd wnd;
   wnd.Create(nullptr, L"idle", WS_POPUP | WS_VISIBLE, 0, 0, 0, kWidth, kHeight);
   wnd.ShowWindow(true, false);
-  // Settle: the first layout and paint.
-  const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-  while (std::chrono::steady_clock::now() < settle) {
-    qova::WaitForQueue(-1, 20);
-    qova::PumpMessages();
-  }
-  int wakeups = 0;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
-    if (left <= 0) break;
-    if (qova::WaitForQueue(-1, static_cast<DWORD>(left)) != WAIT_TIMEOUT) ++wakeups;
-    qova::PumpMessages();
-  }
+  PumpFor(std::chrono::milliseconds(200), false);
+  const long wakeups = PumpFor(std::chrono::milliseconds(500), true);
   wnd.Close();
   for (int i = 0; i < 10; ++i) qova::PumpMessages();
   return wakeups * 2.0;
@@ -196,20 +198,9 @@ void LateWorkerWakeups(benchmark::State& state) {
     qova::WorkerThread worker;
     worker.Start([&release](qova::Event&) { release.Wait(INFINITE); });
     worker.Stop(10);  // late: handed to the reaper
-    const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    while (std::chrono::steady_clock::now() < settle) {
-      qova::WaitForQueue(-1, 20);
-      qova::PumpMessages();
-    }
+    PumpFor(std::chrono::milliseconds(300), false);
     const long before = OtherThreadSleeps();
-    long loop = 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (;;) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
-      if (left <= 0) break;
-      if (qova::WaitForQueue(-1, static_cast<DWORD>(left)) != WAIT_TIMEOUT) ++loop;
-      qova::PumpMessages();
-    }
+    const long loop = PumpFor(std::chrono::seconds(10), true);
     wakeups = loop + OtherThreadSleeps() - before;
     release.Set();
     qova::WorkerThread::JoinLateThreads();
