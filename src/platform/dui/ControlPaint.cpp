@@ -61,11 +61,17 @@ void Text(HDC hDC, CPaintManagerUI* pm, RECT rc, const CDuiString& text, DWORD c
 // The toolkit's own classes, whose paint starts with PaintBkColor over the
 // whole control; a class derived elsewhere may paint otherwise.
 bool PaintsBkFirst(const CControlUI* c) {
-  const std::type_info& t = typeid(*c);
-  return t == typeid(CControlUI) || t == typeid(CLabelUI) || t == typeid(CTextUI) || t == typeid(CButtonUI) ||
-         t == typeid(COptionUI) || t == typeid(CCheckBoxUI) || t == typeid(CEditUI) || t == typeid(CProgressUI) ||
-         t == typeid(CSliderUI) || t == typeid(CContainerUI) || t == typeid(CVerticalLayoutUI) ||
-         t == typeid(CHorizontalLayoutUI) || t == typeid(CTabLayoutUI);
+  static const std::type_info* const kOwn[] = {
+      &typeid(CControlUI),  &typeid(CLabelUI),     &typeid(CTextUI),      &typeid(CButtonUI),         &typeid(COptionUI),
+      &typeid(CCheckBoxUI), &typeid(CEditUI),      &typeid(CProgressUI),  &typeid(CSliderUI),         &typeid(CContainerUI),
+      &typeid(CVerticalLayoutUI), &typeid(CHorizontalLayoutUI), &typeid(CTabLayoutUI)};
+  const std::type_info* t = &typeid(*c);
+  // The same object for the same class almost always: its address first, names only then.
+  for (const std::type_info* k : kOwn)
+    if (t == k) return true;
+  for (const std::type_info* k : kOwn)
+    if (*t == *k) return true;
+  return false;
 }
 
 constexpr bool IsOpaque(DWORD c) { return (c >> 24) == 0xFF; }
@@ -127,8 +133,14 @@ void CContainerUI::PaintBkColor(HDC hDC) {
     CControlUI::PaintBkColor(hDC);
     return;
   }
+  // Leaving the covered parts out pays where they are large; a small fill is cheaper whole.
+  constexpr long long kWorthLeavingOut = 64 * 1024;
   RECT inner;
-  if (!dui::RectIntersect(&inner, m_rcPaint, ContentRect())) inner = RECT{};
+  if (!dui::RectIntersect(&inner, m_rcPaint, ContentRect()) ||
+      static_cast<long long>(inner.right - inner.left) * (inner.bottom - inner.top) < kWorthLeavingOut) {
+    CControlUI::PaintBkColor(hDC);
+    return;
+  }
   thread_local std::vector<RECT> covered;
   covered.clear();
   long long area = 0;
@@ -140,8 +152,6 @@ void CContainerUI::PaintBkColor(HDC hDC) {
     }
   }
   if (ArgbA(m_dwBackColor) == 0) return;
-  // Leaving the covered parts out pays where they are large; a small fill is cheaper whole.
-  constexpr long long kWorthLeavingOut = 64 * 1024;
   if (area < kWorthLeavingOut) {
     CRenderEngine::DrawColor(hDC, m_rcPaint, m_dwBackColor);
     return;
