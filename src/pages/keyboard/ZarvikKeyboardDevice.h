@@ -28,6 +28,11 @@ class CKeySetControlUI;
 class CEditUI;
 class CSliderUI;
 class COptionUI;
+namespace qova::screen {
+class KeyboardScreen;
+struct ScreenFolders;
+struct LoadedSet;
+}  // namespace qova::screen
 
 class CZarvikKeyboardDevice : public CZarvikUSBDevice {
  public:
@@ -191,6 +196,30 @@ class CZarvikKeyboardDevice : public CZarvikUSBDevice {
   void RequestProfileReload() { m_nSyncReload.store(1); }
   int IsProfileReloadRequested() const { return m_nSyncReload.load(); }
 
+  // --- screen frames (built in src/pages/screen) ---
+  qova::screen::KeyboardScreen& Screen();
+  qova::screen::ScreenFolders GetScreenFolders() const;
+  // Loads the active set in the background; the latest load alone lands.
+  void StartLoadFrames();
+  // Loads the active set on this thread.
+  void LoadFrames();
+  void SaveCurrentFrame();
+  void SaveAllFrames();
+  void UpdateFrameCounters(int set, int count);
+  void SetFrameCountLabel(int count);
+  void SetFrameSetPreview(int set, const CDuiString& path);
+  int GetFrameLimit();
+  // 0 done (or nothing to send), -1 refused or failed.
+  int UploadCurrentFrame();
+  // 0 handed to the main window's upload thread, -1 refused.
+  int UploadAllFrames();
+  // For the upload thread: the buffer (kept alive while it holds it) and
+  // its length; FinishUpload ends the upload, releasing the buffer after a
+  // finished transfer.
+  std::shared_ptr<const std::vector<BYTE>> GetUploadBuffer();
+  int GetUploadLength();
+  void FinishUpload(bool transferred);
+
   // --- state, for the shell and tests ---
   CKeyboardProfiledata& GetProfileData() { return *m_profile; }
   // What the last profile load found (a broken file was kept aside, ...).
@@ -291,6 +320,7 @@ class CZarvikKeyboardDevice : public CZarvikUSBDevice {
     CControlUI* fnLayout = nullptr;
     CControlUI* fnOption = nullptr;
   } m_controls;
+  std::shared_ptr<qova::screen::KeyboardScreen> m_screen;
 
   // Effect state (the light thread's).
   std::array<BYTE, qova::keyboard::kKeyPositions> m_fade{};
