@@ -11,6 +11,7 @@
 #include "panels/MsgWnd.h"
 #include "pages/base/ZarvikUSBDevice.h"
 #include "pages/keyboard/ZarvikKeyboardDevice.h"
+#include "pages/mouse/ZarvikMouseDevice.h"
 #include "platform/base/DebugLog.h"
 #include "platform/base/Shell.h"
 #include "platform/dui/UIlib.h"
@@ -119,11 +120,23 @@ void CMainWnd::OnRootWindowSize() {
   RelayoutForMonitor();
 }
 
+namespace {
+
+bool IsLeftButton(const KeyFunctionRecord& r) { return r.type == KEY_TYPE_MOUSE_BUTTON && r.p1 == 0x01 && r.p2 == 0; }
+
+// The key entries a page has: the mouse's list, else its key count.
+int KeyEntryCount(CZarvikUSBDevice* page) {
+  if (auto* mouse = dynamic_cast<CZarvikMouseDevice*>(page)) return static_cast<int>(mouse->GetKeyAssignments().size());
+  return page->GetKeyCount();
+}
+
+}  // namespace
+
 void CMainWnd::OnKeyButtonClick(int n) {
   CZarvikUSBDevice* page = GetCurrentDevice();
   if (!page) return;
   // A number the page has no key entry for would be read past the list.
-  if (n < 0 || n >= page->GetKeyCount()) return;
+  if (n < 0 || n >= KeyEntryCount(page)) return;
   const int state = page->GetFunctionSwitchState();
   if (state == FUNCTION_PAGE_KEYS) {
     if (ReadJsonFile(page->GetProfileName()).isNull()) return;
@@ -135,6 +148,18 @@ void CMainWnd::OnKeyButtonClick(int n) {
   } else if (state == FUNCTION_PAGE_LIGHT && page->GetDeviceKind() == DEVICE_KIND_KEYBOARD) {
     SetKeyColorOnPage(page, n);
   }
+}
+
+
+bool CMainWnd::IsLastLeftButtonKey(CZarvikUSBDevice* page, int n) {
+  auto* mouse = dynamic_cast<CZarvikMouseDevice*>(page);
+  if (!mouse) return false;
+  const std::vector<KeyAssignmentEntry> keys = mouse->GetKeyAssignments();
+  if (n < 0 || n >= static_cast<int>(keys.size()) || !IsLeftButton(keys[static_cast<std::size_t>(n)].normal))
+    return false;
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    if (static_cast<int>(i) != n && IsLeftButton(keys[i].normal)) return false;
+  return true;
 }
 
 void CMainWnd::SetKeyColorOnPage(CZarvikUSBDevice* page, int n) {

@@ -15,6 +15,3 @@ void CMainWnd::ApplyKeyAssignment() {}
 void CMainWnd::ShowScreenEditor() {}
 void CMainWnd::HideScreenEditor() {}
 void CMainWnd::ResetScreenFunctionSwitch() {}
-
-// The mouse page's key list.
-bool CMainWnd::IsLastLeftButtonKey(CZarvikUSBDevice*, int) { return false; }

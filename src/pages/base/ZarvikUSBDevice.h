@@ -134,6 +134,8 @@ class CZarvikUSBDevice : public CHorizontalLayoutUI, public CNotifyPump, public 
   // colour being edited. (Overrides keep the default.)
   virtual AudioLightRecord GetAudioLightInfo(int take = 0);
   virtual void SetSelectedEntry(int index);
+  // The key entry being assigned (-1 for none).
+  int GetSelectedEntry() const { return m_nSelectedEntry; }
   virtual void SetAudioSpectrum(const std::int32_t* values, int count);
   virtual void SetAudioLevels(const std::int32_t* values, int count);
   // The input interface of one connection, handed over by the main window;
