@@ -151,6 +151,7 @@ void CMainWnd::OnWindowInit() {
   DWORD recipients = BSM_APPLICATIONS;
   BroadcastSystemMessageW(BSF_POSTMESSAGE, &recipients, WM_LIGHT_CONTROL_STATE, 1, 1);
 
+  ApplyLanguage(LoadLanguageIndex());
   for (const DeviceIdentity& row : DeviceIdentityTable) m_deviceSlots.push_back(row);
   CreateDevicePages();
   m_nScreenWidth = GetSystemMetrics(SM_CXSCREEN);
@@ -174,9 +175,12 @@ LRESULT CMainWnd::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
       RelayoutForMonitor();
       InvalidateRect(m_hWnd, nullptr, TRUE);
       break;
+    case TIMER_TRAY_MENU:
+      KillTimer(m_hWnd, wParam);
+      ShowTrayMenu();
+      break;
     case TIMER_UPLOAD_PROGRESS:
     case TIMER_UPLOAD_DONE:
-    case TIMER_TRAY_MENU:
     case TIMER_PROFILE_SWITCH:
     case TIMER_GAME_LIGHT_RESTORE:
       // Their actions come with their features; the timer still fires once.

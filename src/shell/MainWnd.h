@@ -15,6 +15,8 @@
 //
 // Threads: everything here runs on the UI thread; workers reach the window
 // only through MainWindowHandle (SendMessage / PostMessage).
+#include <json/json.h>
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -135,6 +137,28 @@ class CMainWnd : public WindowImplBase {
   void ShowOpTab(int tab);
   void OnKeyLightSelectEnd(CControlUI* panel);
   void OnMouseKeyLightSelectEnd(CControlUI* panel);
+
+  // --- language and tray menu (Language.cpp, TrayMenu.cpp) ---
+  // The index in Language.config of the language the registry names, else 0.
+  int LoadLanguageIndex();
+  // Applies entry `index` of Language.config (fonts, texts, stored choice,
+  // open secondary windows told); the applied index or one outside the
+  // list changes nothing.
+  void ApplyLanguage(int index);
+  void SaveLanguageId(int identifier);
+  void SetFonts(LPCTSTR face);
+  // The "Language" array of Language.config (empty when unreadable).
+  Json::Value ReadLanguageList();
+  void ShowTrayMenu();
+  void PlaceTrayMenu(POINT& point, int& alignment);
+  int GetLanguageIndex() const { return m_nLanguageIndex; }
+  // WM_LANGUAGE_CHANGED from the settings window: the language, then the
+  // pages' texts built in code.
+  void OnLanguageChanged(int index);
+
+  // --- secondary windows (AboutWnd.cpp, ...) ---
+  // Modal; a second request while one is open does nothing.
+  void OpenAboutWnd();
 
   // --- operations of features still to come (MainWndPending.cpp) ---
   void OpenSkinChooser();

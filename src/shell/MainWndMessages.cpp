@@ -154,6 +154,12 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
     case WM_DEVICE_LINK_STATE:
       OnLinkState(wParam);
       break;
+    case WM_LANGUAGE_CHANGED:
+      OnLanguageChanged(static_cast<int>(wParam));
+      break;
+    case WM_OPEN_SETTINGS:
+      OpenSetWnd(true);
+      break;
     case WM_DEVICE_ENTRY_VISIBLE:
       OnDeviceLinkChanged(wParam, lParam);
       break;
@@ -203,7 +209,8 @@ void CMainWnd::OnMenuClick(WPARAM wParam) {
   CDuiString name = cmd->szName;
   CMenuWnd::FreeMenuCmd(cmd);
   if (name == L"exit") ExitProgram();
-  // The other items are commands of their features.
+  else if (name == L"about_menu") OpenAboutWnd();
+  else if (name == L"setwnd_menu") OpenSetWnd(true);
 }
 
 void CMainWnd::OnLinkState(WPARAM wParam) {
