@@ -152,6 +152,7 @@ void CMainWnd::OnWindowInit() {
   BroadcastSystemMessageW(BSF_POSTMESSAGE, &recipients, WM_LIGHT_CONTROL_STATE, 1, 1);
 
   ApplyLanguage(LoadLanguageIndex());
+  InstallColorPicker();
   for (const DeviceIdentity& row : DeviceIdentityTable) m_deviceSlots.push_back(row);
   CreateDevicePages();
   m_nScreenWidth = GetSystemMetrics(SM_CXSCREEN);

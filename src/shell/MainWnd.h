@@ -159,6 +159,8 @@ class CMainWnd : public WindowImplBase {
   // --- secondary windows (AboutWnd.cpp, ...) ---
   // Modal; a second request while one is open does nothing.
   void OpenAboutWnd();
+  // Plugs the colour dialog in behind PickColor (ColorSelectWnd.cpp).
+  void InstallColorPicker();
 
   // --- operations of features still to come (MainWndPending.cpp) ---
   void OpenSkinChooser();
