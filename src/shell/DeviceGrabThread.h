@@ -30,6 +30,10 @@
 #include "platform/hid/HidBackend.h"
 #include "shell/DeviceSlots.h"
 
+// Posted to the main window by the discovery thread: wParam 1 when a
+// wanted interface is present but may not be opened, 0 when none is left.
+inline constexpr UINT WM_DEVICE_NO_ACCESS = 3335;
+
 namespace qova::shell {
 
 // Where the loop reports. The arrival and removal reports are synchronous

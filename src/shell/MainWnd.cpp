@@ -188,6 +188,7 @@ LRESULT CMainWnd::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
       KillTimer(m_hWnd, wParam);
       break;
     default:
+      OnReceiverLinkTimer(wParam);  // the receiver link queries (MainWndConnections.cpp)
       break;
   }
   bHandled = FALSE;

@@ -27,6 +27,10 @@
 #include "platform/dui/tray/UITrayIcon.h"
 #include "shell/WorkerSlots.h"
 
+namespace qova {
+class Event;
+}
+
 class CZarvikUSBDevice;
 class CDeviceOptionUI;
 class CMpDevicePowerUI;
@@ -107,6 +111,64 @@ class CMainWnd : public WindowImplBase {
   // Starts the discovery thread in MAIN_THREAD_DEVICE_GRAB; false when the
   // program has none.
   bool StartDeviceDiscovery();
+  // The slot lookups the discovery thread and the attaches use (DeviceSlots.h).
+  bool AreAllSlotsConnected();
+  bool IsWantedInterface(const DeviceIdentity& candidate);
+  bool ClaimDeviceSlot(const DeviceIdentity& candidate, int& index);
+  int FindIdentityRow(WORD vendorId, WORD productId, WORD modelId, WORD subKind);
+  int FindOptionLayoutRow(int vendorId, int productId, int modelId, int variant);
+  bool IsLinkedPartnerConnected(int slot);
+  // Whether a page of the slot's device is in the device bar already.
+  bool HasDeviceEntry(int slot);
+  // Build a kind's page, entry and power widget for the slot of its vendor
+  // collection (variant 0); false when nothing was built.
+  bool BuildMousePage(int slot, int variant);
+  bool BuildKeyboardPage(int slot, int variant);
+  bool BuildMousePadPage(int slot, int variant);
+  bool BuildHeadsetPage(int slot, int variant);
+  void AttachMouse(int slot);
+  void AttachKeyboard(int slot);
+  void AttachMousePad(int slot);
+  void AttachHeadset(int slot);
+  void DetachMouse(int slot);
+  void DetachKeyboard(int slot);
+  void DetachMousePad(int slot);
+  void DetachHeadset(int slot);
+  // The device bar: entry i shown or hidden and, with select, selected with
+  // its page and power widget; the no-device layer follows.
+  void ShowDeviceEntry(int index, bool visible, bool select);
+  void HideDeviceEntry(int index);
+  void SelectPreviousEntry();
+  void SelectNextEntry();
+  void OnDeviceEntrySelected();
+  void SetSameModeAvailableForAll(bool available);
+  // Teardown of one kind's page (not while the window runs).
+  void DestroyMousePage(int slot, int variant);
+  void DestroyKeyboardPage(int slot, int variant);
+  void DestroyMousePadPage(int slot, int variant);
+  void DestroyHeadsetPage(int slot, int variant);
+  void RemoveDeviceEntry(int widgetIndex, int entryIndex);
+  // Cable and receiver (MainWndConnections.cpp).
+  void SwitchConnection(int slot);
+  void AttachInputInterface(int slot, int modelId);
+  void DetachInputInterface(int slot, int modelId);
+  // Service tool, autostart, a device present but not accessible
+  // (MainWndServices.cpp).
+  static constexpr int kWorkToolTableWords = 256;
+  static std::array<std::int32_t, kWorkToolTableWords> BuildWorkToolTable();
+  void SendToWorkTool();
+  void SetAutoStart(bool on);
+  static CDuiString AutoStartCommand();
+  void OnDeviceNoAccess(bool denied);
+  bool IsDeviceNoAccess() const { return m_bDeviceNoAccess; }
+
+  // The receiver link queries after a move to the receiver: one every
+  // 50 ms on a timer of the window, at most 26, then the status poll and
+  // the entry's 2000 ms link check.
+  static constexpr UINT_PTR TIMER_RECEIVER_LINK_QUERY = 1070;  // + the page's layout row
+  static constexpr int kReceiverLinkQueries = 26;
+  static constexpr UINT kReceiverLinkQueryMs = 50;
+  static constexpr UINT kReceiverLinkCheckMs = 2000;
 
   // --- the router (MainWndRouter.cpp; its table in MainWndRouter.h) ---
   void Notify(TNotifyUI& msg) override;
@@ -204,6 +266,22 @@ class CMainWnd : public WindowImplBase {
   DUI_DECLARE_MESSAGE_MAP()
 
  private:
+  // MainWndDevices.cpp, MainWndConnections.cpp
+  void DeviceGrabThread(qova::Event& stop);
+  CContainerUI* DeviceBar();
+  std::vector<CZarvikUSBDevice*>* PagesOfRow(int row);
+  bool BuildDevicePage(int kindRow, int slot, int variant);
+  CZarvikUSBDevice* FindPage(int kindRow, const DeviceIdentity& identity);
+  int IdentitySlot(int slot);
+  void AttachDevice(int kindRow, int slot);
+  void DetachDevice(int kindRow, int slot);
+  void DestroyDevicePage(int kindRow, int slot);
+  CZarvikUSBDevice* FindInputPage(int slot, int modelId);
+  UINT_PTR ReceiverLinkTimerId(const CZarvikUSBDevice* page) const;
+  void StartReceiverLinkQueries(CZarvikUSBDevice* page);
+  void StopReceiverLinkQueries(CZarvikUSBDevice* page);
+  bool OnReceiverLinkTimer(UINT_PTR id);
+
   // MainWndMessages.cpp
   void OnTrayClick();
   void OnMenuClick(WPARAM wParam);
@@ -270,5 +348,8 @@ class CMainWnd : public WindowImplBase {
   int m_nScreenWidth = 0;
   int m_nScreenHeight = 0;
   bool m_bInitialised = false;
+  // Receiver link queries made per layout row; a wanted device denied access.
+  std::array<int, kDeviceOptionLayoutTableCount> m_receiverLinkTries{};
+  bool m_bDeviceNoAccess = false;
   bool m_bExiting = false;
 };

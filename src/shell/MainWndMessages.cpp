@@ -12,6 +12,7 @@
 #include "platform/dui/UIlib.h"
 #include "platform/dui/menu/UIMenu.h"
 #include "platform/msg/MessageQueue.h"
+#include "shell/DeviceGrabThread.h"
 #include "shell/MainWnd.h"
 
 namespace {
@@ -65,9 +66,7 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
     }
     SetLightControl(m_nLightControl);
   }
-  if (uMsg == WM_WORKTOOL_REQUEST) {
-    // The service tool's answer comes with that feature.
-  }
+  if (uMsg == WM_WORKTOOL_REQUEST) SendToWorkTool();
   if (uMsg == WM_DESTROY) {
     DebugOutput(L"退出测试");
     StopWorkerThreads();
@@ -162,6 +161,9 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
       break;
     case WM_DEVICE_ENTRY_VISIBLE:
       OnDeviceLinkChanged(wParam, lParam);
+      break;
+    case WM_DEVICE_NO_ACCESS:
+      OnDeviceNoAccess(wParam != 0);
       break;
     default:
       break;

@@ -110,6 +110,10 @@ const RouteRow kMainWindowRoutes[] = {
     {L"click", kControlChain, L"closebtn", kRouteEnds, [](CMainWnd& w, RouteArgs&) { w.CloseToTray(); }},
     {L"click", kControlChain, L"nodevice_ok_btn", 0, [](CMainWnd& w, RouteArgs&) { w.OnNoDeviceOk(); }},
     {L"click", kControlChain, L"control_light_status", 0, [](CMainWnd& w, RouteArgs&) { w.ToggleLightControl(); }},
+    // The device bar: its arrows and its entries' options.
+    {L"click", kControlChain, L"device_select_prev", 0, [](CMainWnd& w, RouteArgs&) { w.SelectPreviousEntry(); }},
+    {L"click", kControlChain, L"device_select_next", 0, [](CMainWnd& w, RouteArgs&) { w.SelectNextEntry(); }},
+    {L"selectchanged", kNameChain, L"device_select", 0, [](CMainWnd& w, RouteArgs&) { w.OnDeviceEntrySelected(); }},
     // The caption buttons the window cached: a page's control of the same
     // name walks the chains instead.
     {L"click", kCaptionChain, L"minbtn", kRouteEnds,

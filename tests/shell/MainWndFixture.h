@@ -4,6 +4,8 @@
 // every message it left.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "ShellTestSupport.h"
 #include "core/MainWindowMessages.h"
 #include "platform/dui/UIOffscreen.h"
@@ -24,7 +26,13 @@ class MainWndFixture : public ::testing::Test {
   void SetUp() override {
     qova::shell::RegisterControlClasses();
     ASSERT_NE(wnd_.Create(nullptr, kInstanceName, 0x96CA0000, 0, 0, 0, 800, 572), nullptr);
-    CPaintManagerUI::PumpMessages();
+    CPaintManagerUI::PumpMessages();  // first paint: "windowinit"
+    // The first raise follows the discovery thread's first pass.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!SurfaceShown(wnd_) && std::chrono::steady_clock::now() < end) {
+      qova::WaitForQueue(-1, 20);
+      CPaintManagerUI::PumpMessages();
+    }
   }
   void TearDown() override {
     if (wnd_.GetHWND()) DestroyWindow(wnd_.GetHWND());
