@@ -12,6 +12,13 @@ bool SameSixWords(const DeviceIdentity& a, const DeviceIdentity& b) {
   return SameFourWords(a, b) && a.usagePage == b.usagePage && a.usage == b.usage;
 }
 
+// Some catalogue row matches the candidate by `same`.
+bool InCatalogue(const DeviceIdentity& candidate, bool (*same)(const DeviceIdentity&, const DeviceIdentity&)) {
+  for (const DeviceIdentity& row : DeviceIdentityTable)
+    if (same(row, candidate)) return true;
+  return false;
+}
+
 bool InRange(const DeviceSlotList& slots, int index) { return index >= 0 && index < static_cast<int>(slots.size()); }
 
 }  // namespace
@@ -27,26 +34,14 @@ bool AreAllSlotsConnected(const DeviceSlotList& slots) {
 }
 
 bool IsWantedInterface(const DeviceSlotList& slots, const DeviceIdentity& candidate) {
-  bool known = false;
-  for (const DeviceIdentity& row : DeviceIdentityTable)
-    if (SameFourWords(row, candidate)) {
-      known = true;
-      break;
-    }
-  if (!known) return false;
+  if (!InCatalogue(candidate, SameFourWords)) return false;
   for (const DeviceIdentity& s : slots)
     if (IsSlotFree(s) && SameFourWords(s, candidate)) return true;
   return false;
 }
 
 bool ClaimDeviceSlot(DeviceSlotList& slots, const DeviceIdentity& candidate, int* index) {
-  bool known = false;
-  for (const DeviceIdentity& row : DeviceIdentityTable)
-    if (SameSixWords(row, candidate)) {
-      known = true;
-      break;
-    }
-  if (!known) return false;
+  if (!InCatalogue(candidate, SameSixWords)) return false;
   for (std::size_t i = 0; i < slots.size(); ++i) {
     DeviceIdentity& s = slots[i];
     if (!IsSlotFree(s) || !SameSixWords(s, candidate)) continue;

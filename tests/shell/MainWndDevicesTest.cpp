@@ -1,7 +1,8 @@
 // Devices in the main window, end to end: the virtual devices are plugged
 // into the HID layer, the discovery thread finds them and the window
-// (offscreen, on a copy of the skin whose device pages are plain base pages)
-// builds, shows, selects and hides their entries.
+// (offscreen, on a copy of the skin) builds, shows, selects and hides their
+// entries. Keyboard, mouse and headset are plain base pages there, so the bar
+// is tested whatever those pages do; the mouse pad is its real page.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -35,7 +36,7 @@ class DeviceSkin {
   DeviceSkin() {
     namespace fs = std::filesystem;
     fs::copy(std::string(QOVA_SOURCE_DIR) + "/resources/skin", dir_.path(), fs::copy_options::recursive);
-    for (const char* f : {"mousedevice", "keyboarddevice", "mousepaddevice", "hs6533device"})
+    for (const char* f : {"mousedevice", "keyboarddevice", "hs6533device"})
       dir_.Write(std::string("XML/DeviceXml/") + f + ".xml", "<Window><CZarvikUSBDevice/></Window>");
     CPaintManagerUI::SetResourcePath(CDuiString::FromUtf8(dir_.path()));
     CResourceManager::GetInstance()->LoadResource(L"res.xml");
@@ -136,9 +137,14 @@ TEST_F(MainWndDevices, APadBuildsOnePageOnItsFirstArrivalAndFindsItAgain) {
   ASSERT_EQ(wnd_.MousePadPages().size(), 1u);
   CZarvikUSBDevice* page = wnd_.MousePadPages()[0];
   EXPECT_TRUE(page->GetCommandChannel().IsOpen());
+  EXPECT_TRUE(page->IsInputInterfaceOpen(DEVICE_KIND_MOUSEPAD));  // its consumer collection
   const int entries = Bar()->GetCount();
   ASSERT_TRUE(VirtualDevices::Instance().Unplug("mousepad"));
-  ASSERT_TRUE(PumpUntil([&] { return !Shown(page->GetDeviceOptionUI()); }));
+  // One removal per slot: the vendor collection's, then the consumer's.
+  ASSERT_TRUE(PumpUntil([&] {
+    return !Shown(page->GetDeviceOptionUI()) && !page->IsInputInterfaceOpen(DEVICE_KIND_MOUSEPAD);
+  }));
+  EXPECT_FALSE(page->GetCommandChannel().IsOpen());
   // Back while the computer is asleep: arrivals still pass.
   SystemAwake = 0;
   ASSERT_TRUE(VirtualDevices::Instance().Plug("mousepad"));
