@@ -58,7 +58,8 @@ class MainWndDevices : public ::testing::Test {
     qova::hid::SetDefaultHidBackend(&qova::hid::GlobalVirtualHidBackend());
     VirtualDevices::Instance().UnplugAll();
     qova::shell::RegisterControlClasses();
-    ASSERT_NE(wnd_.Create(nullptr, kInstanceName, 0x96CA0000, 0, 0, 0, 800, 572), nullptr);
+    // A title of its own: tests that find the program by its title run beside it.
+    ASSERT_NE(wnd_.Create(nullptr, L"MainWndDevices test", 0x96CA0000, 0, 0, 0, 800, 572), nullptr);
     ASSERT_TRUE(PumpUntil([&] { return wnd_.IsInitialised(); }));
   }
   void TearDown() override {

@@ -294,7 +294,9 @@ TEST_F(MessagesTest, StoppingServesAWorkerBlockedInSendMessageAndLeavesALateOneR
   constexpr UINT kWorkerMessage = WM_APP + 7;
   std::atomic<bool> sending{false};
   std::atomic<int> answered{0};
-  wnd_.Workers().Start(qova::shell::MAIN_THREAD_DEVICE_GRAB, [&, hwnd = wnd_.GetHWND()](qova::Event& stop) {
+  // A slot of its own: the window's discovery thread holds its slot already.
+  constexpr int kReportingSlot = 1;
+  ASSERT_TRUE(wnd_.Workers().Start(kReportingSlot, [&, hwnd = wnd_.GetHWND()](qova::Event& stop) {
     // A discovery pass that reports to the window until it is told to stop.
     while (!stop.IsSet()) {
       sending = true;
@@ -305,7 +307,7 @@ TEST_F(MessagesTest, StoppingServesAWorkerBlockedInSendMessageAndLeavesALateOneR
     sending = true;
     SendMessageW(hwnd, kWorkerMessage, 1, 0);  // one more, after the stop
     ++answered;
-  });
+  }));
   qova::Event release(true, false);
   std::atomic<bool> lateEnded{false};
   wnd_.Workers().Start(qova::shell::MAIN_THREAD_LIGHT_SYNC, [&](qova::Event&) {
@@ -317,6 +319,7 @@ TEST_F(MessagesTest, StoppingServesAWorkerBlockedInSendMessageAndLeavesALateOneR
   const auto start = std::chrono::steady_clock::now();
   DestroyWindow(wnd_.GetHWND());  // WM_DESTROY stops the workers
   const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_FALSE(wnd_.Workers().Running(kReportingSlot));
   EXPECT_FALSE(wnd_.Workers().Running(qova::shell::MAIN_THREAD_DEVICE_GRAB));
   EXPECT_GE(answered.load(), 1);
   EXPECT_TRUE(Seen(kWorkerMessage, 1, 0));  // served while the window stopped it
