@@ -38,11 +38,7 @@ class KeyboardKeysTest : public MainWndFixture {
     auto* entry = dynamic_cast<CDeviceOptionUI*>(
         entryBuilder.Create(L"XML\\CustomControlXML\\DeviceOption.xml", nullptr, &wnd_, &pm));
     ASSERT_NE(entry, nullptr);
-    auto* bar = static_cast<CContainerUI*>(Find(L"device_select_layout"));
-    // The window's own start-up pages keep their entries; this page's entry
-    // is the only one shown.
-    for (int i = 0; i < bar->GetCount(); ++i) bar->GetItemAt(i)->SetVisible(false);
-    bar->Add(entry);
+    AddOnlyEntry(entry);
     // Set up as the main window sets up a keyboard slot's page.
     page_->SetDeviceTableName(L"XML\\DeviceXml\\keyboarddevice.xml");
     page_->SetMainHwnd(wnd_.GetHWND());

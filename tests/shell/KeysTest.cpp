@@ -65,7 +65,7 @@ class KeysTest : public MainWndFixture {
     entry_ = dynamic_cast<CDeviceOptionUI*>(
         entryBuilder.Create(L"XML/CustomControlXML/DeviceOption.xml", nullptr, &wnd_, &pm));
     ASSERT_NE(entry_, nullptr);
-    static_cast<CContainerUI*>(Find(L"device_select_layout"))->Add(entry_);
+    AddOnlyEntry(entry_);
     entry_->SetDevice(page_);
     entry_->SetVisible(true);
     entry_->SetSelected(true);

@@ -43,6 +43,13 @@ class MainWndFixture : public ::testing::Test {
     SystemAwake = 1;
   }
   CControlUI* Find(const wchar_t* name) { return wnd_.GetPaintManager().FindControl(name); }
+  // Adds a test page's entry to the device bar as the only one shown: the
+  // window's own start-up pages keep theirs, hidden.
+  void AddOnlyEntry(CControlUI* entry) {
+    auto* bar = static_cast<CContainerUI*>(Find(L"device_select_layout"));
+    for (int i = 0; i < bar->GetCount(); ++i) bar->GetItemAt(i)->SetVisible(false);
+    bar->Add(entry);
+  }
   // Sends a notification the way the toolkit does.
   void Send(const wchar_t* type, CControlUI* sender) {
     TNotifyUI msg;

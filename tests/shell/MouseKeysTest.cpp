@@ -35,7 +35,7 @@ class MouseKeysTest : public MainWndFixture {
     auto* entry = dynamic_cast<CDeviceOptionUI*>(
         entryBuilder.Create(L"XML\\CustomControlXML\\DeviceOption.xml", nullptr, &wnd_, &pm));
     ASSERT_NE(entry, nullptr);
-    static_cast<CContainerUI*>(Find(L"device_select_layout"))->Add(entry);
+    AddOnlyEntry(entry);
     page_->SetMainHwnd(wnd_.GetHWND());
     page_->SetDeviceTableIndex(4);
     page_->SetDeviceFolderName(L"mouse");
