@@ -219,6 +219,21 @@ class CZarvikKeyboardDevice : public CZarvikUSBDevice {
   std::shared_ptr<const std::vector<BYTE>> GetUploadBuffer();
   int GetUploadLength();
   void FinishUpload(bool transferred);
+  // A blank frame at the end: 0, or -1 at the set's limit.
+  int AddFrame();
+  // The set's preview picture drawn from its first frame.
+  void RefreshFrameSetPreview();
+  // 0, or -1 when the file is no picture (nothing changed).
+  int ImportPicture(const CDuiString& path);
+  // Up to 80 video frames replace the set; a video without frames changes
+  // nothing. Always 0.
+  int ImportVideo(const CDuiString& path);
+  // 0 written, -1 not.
+  int ExportFramePng(const CDuiString& path);
+  int ExportAvi(const CDuiString& path);
+  int ExportHexText();
+  // "frame_interval_time_edit" as an interval (FrameIntervalFromText).
+  int GetFrameInterval();
 
   // --- state, for the shell and tests ---
   CKeyboardProfiledata& GetProfileData() { return *m_profile; }

@@ -141,4 +141,14 @@ void WriteRgb565Slot(const Json::Value& frameFile, BYTE* slot) {
   }
 }
 
+int FrameIntervalFromText(std::wstring_view text) {
+  if (text.empty()) return 100;
+  long long value = 0;
+  for (wchar_t ch : text) {
+    if (ch < L'0' || ch > L'9') break;
+    value = std::min<long long>(value * 10 + (ch - L'0'), 1'000'000);
+  }
+  return static_cast<int>(std::clamp<long long>(value, 60, 0xFFFF));
+}
+
 }  // namespace qova::screen

@@ -80,4 +80,8 @@ void WriteRgb565Slot(const ScreenPixel* cells, BYTE* slot);
 // The same from a frame file's "Pixel" cells; a null document gives black.
 void WriteRgb565Slot(const Json::Value& frameFile, BYTE* slot);
 
+// The frame interval of a text: 100 for none, else its leading decimal
+// digits (0 for none) held to 60..65535 ms.
+int FrameIntervalFromText(std::wstring_view text);
+
 }  // namespace qova::screen
