@@ -151,23 +151,8 @@ void LightEngine::StepLightsOff() { FillAll(Rgb{0, 0, 0}, 0); }
 void LightEngine::DecayLedFade(int index, int rule) {
   if (index < 0 || index >= kMaxLeds) return;
   CriticalSectionLock lock(led_lock_);
-  int f = fade[static_cast<std::size_t>(index)];
-  if (f == 0) return;
-  int d;
-  if (rule == 29 && f >= 64) {
-    d = f >= 144 ? 45 : f >= 128 ? 40 : f >= 112 ? 35 : f >= 96 ? 30 : f >= 80 ? 25 : 20;
-  } else if (f >= 128) {
-    d = 40;
-  } else if (f >= 64) {
-    d = 30;
-  } else if (f >= 32) {
-    d = rule == 0 ? 15 : 10;
-  } else if (f > 16) {
-    d = rule == 29 ? 5 : 8;
-  } else {
-    d = 1;
-  }
-  fade[static_cast<std::size_t>(index)] = static_cast<std::uint8_t>(std::max(0, f - d));
+  std::uint8_t& f = fade[static_cast<std::size_t>(index)];
+  f = DecayedFade(f, rule);
 }
 
 void LightEngine::FlashMarkedLeds() {

@@ -68,6 +68,9 @@ class LightEngine {
 
   void SetLedColor(int index, LedColor color);
   LedColor GetLedColor(int index) const;
+  // The colours themselves, for a caller that holds LedLock() for its whole
+  // pass (LedCount() of them are in use).
+  LedColor* LockedLeds() { return leds_.data(); }
   // A consistent copy of the colours (frame timer, tests).
   void Snapshot(std::array<LedColor, kMaxLeds>& out, int* count) const;
 

@@ -56,6 +56,28 @@ inline constexpr Rgb UnpackOverlayColor(std::uint32_t c) {
              static_cast<std::uint8_t>((c >> 8) & 0xFF)};
 }
 
+// A fade byte after one decay by `rule` (the effect's number; 29 and 0
+// have rules of their own).
+inline constexpr std::uint8_t DecayedFade(std::uint8_t fade, int rule) {
+  const int f = fade;
+  if (f == 0) return 0;
+  int d;
+  if (rule == 29 && f >= 64) {
+    d = f >= 144 ? 45 : f >= 128 ? 40 : f >= 112 ? 35 : f >= 96 ? 30 : f >= 80 ? 25 : 20;
+  } else if (f >= 128) {
+    d = 40;
+  } else if (f >= 64) {
+    d = 30;
+  } else if (f >= 32) {
+    d = rule == 0 ? 15 : 10;
+  } else if (f > 16) {
+    d = rule == 29 ? 5 : 8;
+  } else {
+    d = 1;
+  }
+  return static_cast<std::uint8_t>(f > d ? f - d : 0);
+}
+
 // component x level >> 8, as LEDs are shown and sent.
 inline constexpr std::uint8_t Scale(std::uint8_t component, std::uint8_t level) {
   return static_cast<std::uint8_t>((component * level) >> 8);

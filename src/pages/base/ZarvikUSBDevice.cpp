@@ -308,9 +308,9 @@ bool CZarvikUSBDevice::IsFrameHeld() const {
   return m_bFrameHeld && static_cast<std::int32_t>(GetTickCount() - m_frameHeldUntil) < 0;
 }
 
-int CZarvikUSBDevice::WriteFrame(const BYTE* frame, int count) {
+int CZarvikUSBDevice::WriteFrame(const BYTE* frame, int count, bool overReceiver) {
   // Over the receiver the device runs its own lighting; the buttons still show it.
-  if (m_commandChannel.IsReceiverMode()) return TRANSFER_OK;
+  if (m_commandChannel.IsReceiverMode() && !overReceiver) return TRANSFER_OK;
   if (IsFrameHeld()) return TRANSFER_OK;
   m_bFrameHeld = false;
   const int result = m_commandChannel.WriteLightFrame(frame, count);

@@ -254,8 +254,9 @@ class CZarvikUSBDevice : public CHorizontalLayoutUI, public CNotifyPump, public 
   static void ShowBoundOverlay(CControlUI* button);
   // Writes one light frame on the command channel unless a failed frame is
   // holding them back; a failure holds the next ones for kFailedFrameHoldMs.
-  // Returns the channel's result (success while held or in receiver mode).
-  int WriteFrame(const BYTE* frame, int count);
+  // Returns the channel's result (success while held, or in receiver mode
+  // unless `overReceiver`: a frame the device cannot compute itself).
+  int WriteFrame(const BYTE* frame, int count, bool overReceiver = false);
   // Paints the colours onto the visible light buttons and packs the frame.
   int BuildLightFrame(BYTE (&frame)[qova::light::kFrameBytes]);
   // A named control below the page, as the interface asked for, or null.

@@ -21,8 +21,11 @@ enum DeviceInputCode : USAGE {
   INPUT_SYNC_REQUEST = 0x0401,         // re-read the device's state
   INPUT_SYNC_REQUEST_MARKED = 0x0402,  // the same, resetting the profile first (keyboard)
   INPUT_KEY_FLASH = 0x0403,            // a key press to flash the lights on (mouse)
+  INPUT_KEY_PRESS = 0x0500,            // 0x5xx: key slot xx pressed (keyboard)
+  INPUT_KEY_RELEASE = 0x0600,          // 0x6xx: key slot xx released
   INPUT_PROFILE = 0x1000,              // 0x10xx: profile xx & 0x0F is active
   INPUT_PROFILE_STAGE = 0x1100,        // 0x11xx: profile, and stage or state (xx & 0xF0) >> 4
+  INPUT_PROFILE_SWITCHED = 0x8000,     // bit 15: profile in the high byte's low nibble
 };
 
 // The high byte of a code that carries a value in its low byte.

@@ -56,6 +56,8 @@ void CZarvikKeyboardDevice::ReadKeyTables() {
 
 void CZarvikKeyboardDevice::BuildKeyLedMap() {
   KeyMaps maps = qova::keyboard::BuildKeyLedMap(m_keyCodes, m_keyLeds, DeviceKeyCount());
+  // The listeners look key slots up under the LED lock.
+  qova::CriticalSectionLock lock(GetLightEngine().LedLock());
   m_keySlotMap = std::move(maps.slots);
   m_keyLedMap = std::move(maps.leds);
 }
@@ -85,6 +87,7 @@ int CZarvikKeyboardDevice::ReadConfigBlock(BYTE* profileOut, int) {
 
   m_lightImage = read.light;
   if (read.keepMode) m_lightImage.mode = oldMode;
+  PublishLightImage();
   light.mode = m_lightImage.mode;
   light.brightness = m_lightImage.brightness;
   light.speed = m_lightImage.speed;

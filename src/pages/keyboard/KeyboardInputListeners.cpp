@@ -66,10 +66,23 @@ void CZarvikKeyboardDevice::OnInputCode(USAGE code) {
 void CZarvikKeyboardDevice::OnDeviceReport(USAGE code) {
   if (!GetCommandChannel().IsOpen()) return;
   const USAGE kind = InputCodeKind(code);
-  if (kind != INPUT_PROFILE && kind != INPUT_PROFILE_STAGE) return;
+  const BYTE high = static_cast<BYTE>(code >> 8);
   const BYTE low = static_cast<BYTE>(code & 0xFF);
-  m_nProfileIndex = static_cast<BYTE>(low & 0x0F);
-  if (kind == INPUT_PROFILE_STAGE) m_nReportedState.store(static_cast<int>(low >> 4) | kReportedStateSet);
+  if (kind == INPUT_KEY_PRESS || kind == INPUT_KEY_RELEASE) {
+    OnKeyPressed(low, kind == INPUT_KEY_PRESS ? 1 : 2);
+    return;
+  }
+  if (code & INPUT_PROFILE_SWITCHED) {
+    // The profile in the high byte; a state byte of kind 2 in the low one.
+    m_nProfileIndex = static_cast<BYTE>(high & 0x0F);
+    if (((high & 0x70) >> 4) == 2 && !(low & 0x80))
+      m_nReportedState.store(static_cast<int>(low & 0x7F) | kReportedStateSet);
+  } else if (kind == INPUT_PROFILE || kind == INPUT_PROFILE_STAGE) {
+    m_nProfileIndex = static_cast<BYTE>(low & 0x0F);
+    if (kind == INPUT_PROFILE_STAGE) m_nReportedState.store(static_cast<int>(low >> 4) | kReportedStateSet);
+  } else {
+    return;
+  }
   // The page's controls belong to the UI thread: the refresh goes there.
   if (m_pManager) m_pManager->SetTimer(this, kReportRefreshTimer, 1);
 }

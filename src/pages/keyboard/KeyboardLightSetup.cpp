@@ -1,6 +1,7 @@
 // The keyboard page's effect set-ups, the custom mode's per-key colours and
 // the light frame.
 #include "core/LightTables.h"
+#include "pages/keyboard/KeyboardEffects.h"
 #include "pages/keyboard/ZarvikKeyboardDevice.h"
 #include "panels/LightControlUI.h"
 #include "platform/base/DebugLog.h"
@@ -10,16 +11,10 @@ using namespace qova::keyboard;
 
 namespace {
 
-constexpr int kHueTurn = 192;
-constexpr int kHueRampStep = 33;
 // The modes whose frames the PC computes and sends.
 constexpr int kMusicMode = 29;
 constexpr int kPcColorMode = 30;
 constexpr std::uint32_t kFailedColorPauseMs = 200;
-
-void SetPlaneBit(std::array<std::array<BYTE, CZarvikKeyboardDevice::kBitPlaneColumns>, 4>& planes, int column, int bit) {
-  for (auto& plane : planes) plane[static_cast<std::size_t>(column)] |= static_cast<BYTE>(1u << bit);
-}
 
 }  // namespace
 
@@ -44,36 +39,26 @@ void CZarvikKeyboardDevice::RunModeSetup(int mode, bool fromSettingsRead) {
 }
 
 void CZarvikKeyboardDevice::ResetEffectState() {
-  m_effectCounter = 0;
-  m_phase = 0;
-  m_fade.fill(0);
-  m_hue.fill(0);
-  m_keyState.fill(0);
-  for (auto& plane : m_bitPlanes) plane.fill(0);
-  ResetAudioLevels();
+  WithEffects([](KeyboardEffects& fx) { fx.ResetEffectState(); });
 }
-
 void CZarvikKeyboardDevice::ResetAudioLevels() {
-  m_spectrum.fill(0);
-  m_levels.fill(0);
+  WithEffects([](KeyboardEffects& fx) { fx.ResetAudioLevels(); });
 }
-
 void CZarvikKeyboardDevice::InitHueRamp() {
-  int s = 0;
-  for (BYTE& hue : m_hue) {
-    s += kHueRampStep;
-    if (s >= kHueTurn) s -= kHueTurn;
-    hue = static_cast<BYTE>(s);
-  }
+  WithEffects([](KeyboardEffects& fx) { fx.InitHueRamp(); });
 }
-
-void CZarvikKeyboardDevice::SetupMode13() { SetPlaneBit(m_bitPlanes, 9, 6); }
-
-void CZarvikKeyboardDevice::SetupMode16() { SetPlaneBit(m_bitPlanes, 1, 0); }
-
-void CZarvikKeyboardDevice::SetupMode15() {}
-
-void CZarvikKeyboardDevice::SetupMode22() {}
+void CZarvikKeyboardDevice::SetupMode13() {
+  WithEffects([](KeyboardEffects& fx) { fx.SetupMode13(); });
+}
+void CZarvikKeyboardDevice::SetupMode15() {
+  WithEffects([](KeyboardEffects& fx) { fx.SetupMode15(); });
+}
+void CZarvikKeyboardDevice::SetupMode16() {
+  WithEffects([](KeyboardEffects& fx) { fx.SetupMode16(); });
+}
+void CZarvikKeyboardDevice::SetupMode22() {
+  WithEffects([](KeyboardEffects& fx) { fx.SetupMode22(); });
+}
 
 // ---------------------------------------------------------------------------
 // Custom per-key colours
@@ -184,10 +169,14 @@ int CZarvikKeyboardDevice::SendKeyColors() {
 
 void CZarvikKeyboardDevice::SendLightFrame() {
   if (!IsLightStreaming()) return;
+  // One consistent copy: the light thread may step meanwhile.
+  std::array<LedColor, qova::light::kMaxLeds> leds;
+  int count = 0;
+  GetLightEngine().Snapshot(leds, &count);
   BYTE frame[qova::light::kFrameBytes] = {};
   const bool preview = GetFunctionSwitchState() == FUNCTION_PAGE_LIGHT;
-  for (int i = 0; i < m_nLedCount; ++i) {
-    const LedColor c = GetLedColor(i);
+  for (int i = 0; i < count; ++i) {
+    const LedColor c = leds[static_cast<std::size_t>(i)];
     CControlUI* button = GetLightButton(i);
     if (button && button->IsVisible()) {
       if (ILightOverlayTarget* target = AsLightOverlayTarget(button)) {
@@ -198,13 +187,16 @@ void CZarvikKeyboardDevice::SendLightFrame() {
       }
     }
     auto it = m_keyLedMap.find(i);
-    if (it == m_keyLedMap.end() || it->second >= kKeyPositions) continue;
+    // LED numbers past the keyboard's 170 are never written.
+    if (it == m_keyLedMap.end() || it->second < 0 || it->second >= kKeyPositions) continue;
     const std::size_t at = static_cast<std::size_t>(it->second) * 3;
-    if (at + 2 >= sizeof frame) continue;
-    frame[at] = static_cast<BYTE>(c.red * c.level >> 8);
-    frame[at + 1] = static_cast<BYTE>(c.green * c.level >> 8);
-    frame[at + 2] = static_cast<BYTE>(c.blue * c.level >> 8);
+    frame[at] = qova::light::Scale(c.red, c.level);
+    frame[at + 1] = qova::light::Scale(c.green, c.level);
+    frame[at + 2] = qova::light::Scale(c.blue, c.level);
   }
-  if (m_lightImage.mode != kMusicMode && m_lightImage.mode != kPcColorMode) return;
-  WriteFrame(frame, std::min(DeviceKeyCount() * 3, static_cast<int>(sizeof frame)));
+  const int mode = m_nLightMode.load();
+  if (mode != kMusicMode && mode != kPcColorMode) return;
+  // The keyboard cannot make these frames itself: they go over the
+  // receiver too.
+  WriteFrame(frame, std::min(DeviceKeyCount() * 3, static_cast<int>(sizeof frame)), true);
 }

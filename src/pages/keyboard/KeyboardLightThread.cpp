@@ -1,6 +1,10 @@
 // The keyboard page's lighting thread: one effect step of the light mode
 // whenever enough system ticks have passed for its speed, then the area
 // lights. It only computes; the frame timer sends.
+#include <algorithm>
+#include <atomic>
+#include <climits>
+
 #include "core/LightTables.h"
 #include "pages/keyboard/ZarvikKeyboardDevice.h"
 #include "platform/base/DebugLog.h"
@@ -13,7 +17,6 @@ namespace {
 constexpr DWORD kPassWaitMs = 1;
 constexpr DWORD kClosedWaitMs = 100;
 constexpr DWORD kLightThreadStopMs = 1000;
-constexpr int kHueTurn = 192;
 constexpr int kSpeedRows = 31;
 constexpr int kMusicMode = 29;
 constexpr int kMusicThreshold = 2;
@@ -52,45 +55,68 @@ void CZarvikKeyboardDevice::LightThreadProc(qova::Event& stop) {
   int count = 0;
   for (;;) {
     if (stop.Wait(kPassWaitMs) == WAIT_OBJECT_0) break;
-    HidTransportChannel& channel = GetCommandChannel();
-    if (!channel.IsOpen()) {
+    if (!GetCommandChannel().IsOpen()) {
       if (stop.Wait(kClosedWaitMs) == WAIT_OBJECT_0) break;
       continue;
     }
-    if (channel.GetLightSyncHold() || !channel.IsOpen()) continue;
-    const DWORD now = GetTickCount();
-    if (now - last > 1) {
-      last = now;
-      ++count;
-    }
-    RunLightPass(count);
-    GetLightEngine().ApplyAreaLights();
+    RunLightPass(last, count);
   }
   DebugOutput(L"KB灯光线程设定退出");
 }
 
-void CZarvikKeyboardDevice::RunLightPass(int& count) {
-  const int mode = m_lightImage.mode;
+bool CZarvikKeyboardDevice::RunLightPass(DWORD& last, int& count) {
+  HidTransportChannel& channel = GetCommandChannel();
+  // Held or synchronised by the main window: its lighting stays.
+  if (!channel.IsOpen() || channel.GetLightSyncHold() || IsLightSynced()) return false;
+  const DWORD now = GetTickCount();
+  if (now - last > 1) {
+    last = now;
+    ++count;
+  }
+  RunLightStep(m_nLightMode.load(), m_nLightSpeed.load(), count);
+  ApplyAreaLights();
+  return true;
+}
+
+void CZarvikKeyboardDevice::RunLightStep(int mode, int speed, int& count) {
   const int row = ThresholdRow(mode);
   if (row < 0) {
     PlayLightList();
     return;
   }
-  const int threshold = mode == kMusicMode ? kMusicThreshold : SpeedThreshold(row, m_lightImage.speed);
+  const int threshold = mode == kMusicMode ? kMusicThreshold : SpeedThreshold(row, speed);
   if (count < threshold) return;
   count = 0;
   qova::CriticalSectionLock lock(GetLightEngine().LedLock());
   switch (mode) {
+    case 1: StepMode1(); break;
+    case 2: StepMode2(); break;
+    case 3: StepMode3(); break;
     case 4: StepWheelCycle(); break;
     case 5: StepBreathingWheel(); break;
     case 6: StepStaticColor(); break;
+    case 7: StepMode7(); break;
+    case 8: StepMode8(); break;
+    case 9: StepMode9(); break;
+    case 10: StepMode10(); break;
     case 11: StepMode11(); break;
+    case 12: StepMode12(); break;
+    case 13: StepMode13(); break;
+    case 14: StepMode14(); break;
+    case 15: StepMode15(); break;
+    case 16: StepMode16(); break;
     case 17: StepMode17(); break;
+    case 18: StepMode18(); break;
     case kCustomColorMode: StepMode19(); break;
+    case 21: StepMode21(); break;
+    case 22: StepMode22(); break;
     case 23: StepBlink(); break;
+    case kSweepMode: StepMode24(); break;
+    case 25: StepMode7(); break;
     case 26: StepFourColorCycle(); break;
     case 27: StepFourColorBlink(); break;
     case 28: StepLightsOff(); break;
+    case kMusicMode: StepMusicMode(); break;
     case 30: StepMode30(); break;
     default: break;
   }
@@ -98,50 +124,127 @@ void CZarvikKeyboardDevice::RunLightPass(int& count) {
 
 void CZarvikKeyboardDevice::PlayLightList() { GetLightEngine().PlayLightList(); }
 
-void CZarvikKeyboardDevice::StepMode11() {
-  const BYTE level = qova::light::Brightness(GetLightParams().brightness);
-  for (int p = 0; p < kKeyPositions; ++p) {
-    BYTE& hue = m_hue[static_cast<std::size_t>(p)];
-    hue = static_cast<BYTE>(hue + 1 >= kHueTurn ? 0 : hue + 1);
-    if (p >= kKeyButtonCount) continue;
-    const qova::light::Rgb w = qova::light::kColorWheelTable[hue];
-    SetLedColor(p, LedColor{w.r, w.g, w.b, level});
+void CZarvikKeyboardDevice::ApplyAreaLights() { GetLightEngine().ApplyAreaLights(); }
+
+// ---------------------------------------------------------------------------
+// The steps, on the effect state under the LED lock
+
+#define QOVA_KEYBOARD_EFFECT(name) \
+  void CZarvikKeyboardDevice::name() { WithEffects([](KeyboardEffects& fx) { fx.name(); }); }
+QOVA_KEYBOARD_EFFECT(LightBitPlaneKeys)
+QOVA_KEYBOARD_EFFECT(ShiftBitPlanes)
+QOVA_KEYBOARD_EFFECT(SpreadBitPlanes)
+QOVA_KEYBOARD_EFFECT(StepMode1)
+QOVA_KEYBOARD_EFFECT(StepMode2)
+QOVA_KEYBOARD_EFFECT(StepMode3)
+QOVA_KEYBOARD_EFFECT(StepBreathingWheel)
+QOVA_KEYBOARD_EFFECT(StepStaticColor)
+QOVA_KEYBOARD_EFFECT(StepMode7)
+QOVA_KEYBOARD_EFFECT(StepMode8)
+QOVA_KEYBOARD_EFFECT(StepMode9)
+QOVA_KEYBOARD_EFFECT(StepMode10)
+QOVA_KEYBOARD_EFFECT(StepMode11)
+QOVA_KEYBOARD_EFFECT(StepMode12)
+QOVA_KEYBOARD_EFFECT(StepMode13)
+QOVA_KEYBOARD_EFFECT(StepMode14)
+QOVA_KEYBOARD_EFFECT(StepMode15)
+QOVA_KEYBOARD_EFFECT(StepMode16)
+QOVA_KEYBOARD_EFFECT(StepMode17)
+QOVA_KEYBOARD_EFFECT(StepMode18)
+QOVA_KEYBOARD_EFFECT(StepMode19)
+QOVA_KEYBOARD_EFFECT(StepMode21)
+QOVA_KEYBOARD_EFFECT(StepMode22)
+QOVA_KEYBOARD_EFFECT(StepMode24)
+QOVA_KEYBOARD_EFFECT(StepMode30)
+QOVA_KEYBOARD_EFFECT(StepMusicMode)
+QOVA_KEYBOARD_EFFECT(StepMusicStyle0)
+QOVA_KEYBOARD_EFFECT(StepMusicStyle1)
+QOVA_KEYBOARD_EFFECT(StepMusicStyle2)
+QOVA_KEYBOARD_EFFECT(StepMusicStyle3)
+QOVA_KEYBOARD_EFFECT(StepMusicStyle4)
+QOVA_KEYBOARD_EFFECT(StepMusicStyle5)
+QOVA_KEYBOARD_EFFECT(StepMusicStyle6)
+QOVA_KEYBOARD_EFFECT(StepMusicEdgeBars)
+#undef QOVA_KEYBOARD_EFFECT
+
+int CZarvikKeyboardDevice::CheckLedIndex(int value) { return qova::keyboard::CheckLedIndex(value); }
+
+// ---------------------------------------------------------------------------
+// Key reactions (listener thread)
+
+void CZarvikKeyboardDevice::OnKeyPressed(int slot, int action) {
+  if (action != 1 && action != 2) return;
+  int position = -1;
+  {
+    // The slot map is rebuilt on the UI thread under the same lock.
+    qova::CriticalSectionLock lock(GetLightEngine().LedLock());
+    for (const auto& [p, s] : m_keySlotMap)
+      if (s == slot && p >= 0 && p < kKeyPositions) {
+        position = p;
+        break;
+      }
   }
+  if (position >= 0) DispatchKeyEffect(position, action);
 }
 
-void CZarvikKeyboardDevice::StepMode17() {
-  const LightParams light = GetLightParams();
-  m_effectCounter = 0;
-  // The area mode picks one of four preset hues.
-  switch (light.deviceMode) {
-    case 1: m_effectCounter = 25; break;
-    case 2: m_effectCounter = 70; break;
-    case 3: m_effectCounter = 95; break;
-    default: m_effectCounter = 174; break;
-  }
-  const qova::light::Rgb w = qova::light::kColorWheelTable[m_effectCounter];
-  const BYTE level = qova::light::Brightness(light.brightness);
-  for (int p = 0; p < m_nLedCount; ++p) SetLedColor(p, LedColor{w.r, w.g, w.b, level});
+void CZarvikKeyboardDevice::DispatchKeyEffect(int position, int action) {
+  const int mode = m_nLightMode.load();
+  WithEffects([&](KeyboardEffects& fx) { fx.DispatchKeyEffect(mode, position, action); });
 }
 
-void CZarvikKeyboardDevice::StepMode19() {
-  const BYTE level = qova::light::Brightness(GetLightParams().brightness);
-  for (int p = 0; p < std::min(m_nLedCount, kKeyButtonCount); ++p) {
-    LedColor c = GetLedColor(p);
-    c.level = level;
-    SetLedColor(p, c);
-  }
+void CZarvikKeyboardDevice::ReactLightKey(int position, int action) {
+  WithEffects([&](KeyboardEffects& fx) { fx.ReactLightKey(position, action); });
+}
+void CZarvikKeyboardDevice::ReactMode9(int position, int action) {
+  WithEffects([&](KeyboardEffects& fx) { fx.ReactMode9(position, action); });
+}
+void CZarvikKeyboardDevice::ReactMode7(int position, int action) {
+  WithEffects([&](KeyboardEffects& fx) { fx.ReactMode7(position, action); });
+}
+void CZarvikKeyboardDevice::ReactMode25(int position, int action) {
+  WithEffects([&](KeyboardEffects& fx) { fx.ReactMode25(position, action); });
+}
+int CZarvikKeyboardDevice::ReactMode25Step(int column, int row, int position) {
+  int held = 0;
+  WithEffects([&](KeyboardEffects& fx) { held = fx.ReactMode25Step(column, row, position); });
+  return held;
 }
 
-void CZarvikKeyboardDevice::StepMode30() {
-  const BYTE level = qova::light::Brightness(GetLightParams().brightness);
-  const LedColor c{static_cast<BYTE>(m_levels[0] & 0xFF), static_cast<BYTE>(m_levels[1] & 0xFF),
-                   static_cast<BYTE>(m_levels[2] & 0xFF), level};
-  for (int p = 0; p < m_nLedCount; ++p) SetLedColor(p, c);
+// ---------------------------------------------------------------------------
+// Music and the PC's colour (UI thread)
+
+namespace {
+
+constexpr int kMusicBeatStyle = 2;
+constexpr int kBeatFires = 70;
+constexpr int kBeatKey = 51;
+std::atomic<int> g_beatAccumulator{0};
+
+}  // namespace
+
+int CZarvikKeyboardDevice::GetBeatAccumulator() { return g_beatAccumulator.load(); }
+void CZarvikKeyboardDevice::ResetBeatAccumulator() { g_beatAccumulator.store(0); }
+
+void CZarvikKeyboardDevice::SetAudioSpectrum(const std::int32_t* values, int count) {
+  int beat = 0;
+  bool counts = false;
+  WithEffects([&](KeyboardEffects& fx) {
+    fx.StoreSpectrum(values, count);
+    counts = m_nLightMode.load() == kMusicMode && m_audioLight.audioMode == kMusicBeatStyle;
+    if (counts) beat = fx.TakeSpectrumBeat();
+  });
+  if (!counts) return;
+  int sum = g_beatAccumulator.load();
+  bool fire = false;
+  int next = 0;
+  do {
+    const long long s = static_cast<long long>(sum) + beat;
+    fire = s > kBeatFires;
+    next = fire ? 0 : static_cast<int>(std::max<long long>(s, INT_MIN));
+  } while (!g_beatAccumulator.compare_exchange_weak(sum, next));
+  if (fire) ReactLightKey(kBeatKey, 1);
 }
 
 void CZarvikKeyboardDevice::SetAudioLevels(const std::int32_t* values, int count) {
-  qova::CriticalSectionLock lock(GetLightEngine().LedLock());
-  m_levels.fill(0);
-  for (int i = 0; values && i < std::min(count, kLevelValues); ++i) m_levels[static_cast<std::size_t>(i)] = values[i];
+  WithEffects([&](KeyboardEffects& fx) { fx.StoreLevels(values, count); });
 }

@@ -225,7 +225,10 @@ int CZarvikKeyboardDevice::ApplyProfile() {
   const int oldMode = m_lightImage.mode;
   const LightParams light = m_profile->GetLightInfo();
   SetLightParamsOnly(light);
-  m_audioLight = m_profile->GetAudioLightInfo();
+  {
+    qova::CriticalSectionLock lock(GetLightEngine().LedLock());
+    m_audioLight = m_profile->GetAudioLightInfo();
+  }
 
   m_lightImage.mode = light.mode;
   m_lightImage.brightness = light.brightness;
@@ -235,6 +238,7 @@ int CZarvikKeyboardDevice::ApplyProfile() {
   m_lightImage.green = light.green;
   m_lightImage.blue = light.blue;
   m_lightImage.customGroup = light.customGroup;
+  PublishLightImage();
   if (light.mode != oldMode || light.mode == kCustomColorMode) RunModeSetup(light.mode, false);
 
   {
@@ -245,11 +249,10 @@ int CZarvikKeyboardDevice::ApplyProfile() {
     engine.ApplyAreaBlink(true);
     engine.ApplyAreaCycle(true);
   }
-  {
-    qova::CriticalSectionLock lock(GetLightEngine().LedLock());
-    if (light.mode == kSweepMode) m_hue.fill(0);
-    m_effectCounter = 0;
-  }
+  WithEffects([&](qova::keyboard::KeyboardEffects& fx) {
+    if (light.mode == kSweepMode) fx.State().hue.fill(0);
+    fx.State().counter = 0;
+  });
 
   m_profile->LoadLightEffectIndex(m_profile->GetLightEffectIndexPath());
   GetLightEngine().SetLightSteps(m_profile->GetLightEffectSteps());
@@ -270,11 +273,16 @@ void CZarvikKeyboardDevice::SetLightParams(LightParams params) {
 }
 
 void CZarvikKeyboardDevice::SetAudioLightInfo(AudioLightRecord record) {
-  CZarvikUSBDevice::SetAudioLightInfo(record);
+  {
+    // The music steps read the record on the light thread.
+    qova::CriticalSectionLock lock(GetLightEngine().LedLock());
+    CZarvikUSBDevice::SetAudioLightInfo(record);
+  }
   m_profile->SetAudioLightInfo(m_audioLight);
 }
 
 AudioLightRecord CZarvikKeyboardDevice::GetAudioLightInfo(int take) {
+  qova::CriticalSectionLock lock(GetLightEngine().LedLock());
   CZarvikUSBDevice::GetAudioLightInfo(take);
   return m_audioLight;
 }
@@ -425,9 +433,11 @@ void CZarvikKeyboardDevice::SetFunctionSwitchState(int state) {
 }
 
 BYTE CZarvikKeyboardDevice::GetHue(int position) const {
-  return position >= 0 && position < kKeyPositions ? m_hue[static_cast<std::size_t>(position)] : 0;
+  qova::CriticalSectionLock lock(GetLightEngine().LedLock());
+  return position >= 0 && position < kKeyPositions ? m_effects.State().hue[static_cast<std::size_t>(position)] : 0;
 }
 
 void CZarvikKeyboardDevice::SetHue(int position, BYTE hue) {
-  if (position >= 0 && position < kKeyPositions) m_hue[static_cast<std::size_t>(position)] = hue;
+  qova::CriticalSectionLock lock(GetLightEngine().LedLock());
+  if (position >= 0 && position < kKeyPositions) m_effects.State().hue[static_cast<std::size_t>(position)] = hue;
 }

@@ -20,6 +20,7 @@
 #include "pages/common/InputListener.h"
 #include "platform/base/Thread.h"
 #include "pages/keyboard/KeyboardBlocks.h"
+#include "pages/keyboard/KeyboardEffects.h"
 
 class CDeviceProfileUI;
 class CLightControlUI;
@@ -87,7 +88,11 @@ class CZarvikKeyboardDevice : public CZarvikUSBDevice {
   void CloseInputInterface(int type) override;
   bool IsInputInterfaceOpen(int type) override;
   void DoEvent(TEventUI& event) override;
+  void SetAudioSpectrum(const std::int32_t* values, int count) override;
   void SetAudioLevels(const std::int32_t* values, int count) override;
+  // The keyboard's own forms of the base's colour steps (modes 5 and 6).
+  void StepBreathingWheel() override;
+  void StepStaticColor() override;
 
   // --- the keyboard's own operations ---
   virtual void BindPage();
@@ -105,12 +110,54 @@ class CZarvikKeyboardDevice : public CZarvikUSBDevice {
   virtual void FillCustomLightColors(bool lit);
   virtual void LoadAndSendCustomLightColors();
   virtual void SetKeyColor(int position);
+  // Bit planes of the ripples and lines.
+  virtual void LightBitPlaneKeys();
+  virtual void ShiftBitPlanes();
+  virtual void SpreadBitPlanes();
   // Effect steps of the light thread.
+  virtual void StepMode1();
+  virtual void StepMode2();
+  virtual void StepMode3();
+  virtual void StepMode7();
+  virtual void StepMode8();
+  virtual void StepMode9();
+  virtual void StepMode10();
   virtual void StepMode11();
+  virtual void StepMode12();
+  virtual void StepMode13();
+  virtual void StepMode14();
+  virtual void StepMode15();
+  virtual void StepMode16();
   virtual void StepMode17();
+  virtual void StepMode18();
   virtual void StepMode19();
+  virtual void StepMode21();
+  virtual void StepMode22();
+  virtual void StepMode24();
   virtual void StepMode30();
+  // The value when the key order of the run effects holds it, else 170.
+  virtual int CheckLedIndex(int value);
+  // Key reactions: a key slot the keyboard reported (action 1 press, 2
+  // release; listener thread), and what the light mode makes of it.
+  virtual void OnKeyPressed(int slot, int action);
+  virtual void DispatchKeyEffect(int position, int action);
+  virtual void ReactLightKey(int position, int action);
+  virtual void ReactMode9(int position, int action);
+  virtual void ReactMode7(int position, int action);
+  virtual void ReactMode25(int position, int action);
+  virtual int ReactMode25Step(int column, int row, int position);
+  // Music (mode 29) by the music style.
+  virtual void StepMusicMode();
+  virtual void StepMusicStyle0();
+  virtual void StepMusicStyle1();
+  virtual void StepMusicStyle2();
+  virtual void StepMusicStyle3();
+  virtual void StepMusicStyle4();
+  virtual void StepMusicStyle5();
+  virtual void StepMusicStyle6();
+  virtual void StepMusicEdgeBars();
   void PlayLightList();
+  void ApplyAreaLights();
   void ReloadCustomLightColors();
   // Sends the custom mode's per-key colours (nothing in other modes). 0.
   int SendKeyColors();
@@ -256,7 +303,16 @@ class CZarvikKeyboardDevice : public CZarvikUSBDevice {
   const std::vector<CDuiString>& GetCustomLightNames() const { return m_customLightNames; }
   BYTE GetHue(int position) const;
   void SetHue(int position, BYTE hue);
-  BYTE GetEffectCounter() const { return m_effectCounter; }
+  BYTE GetEffectCounter() const { return m_effects.State().counter; }
+  // The effect state, under the LED lock (tests, benchmarks).
+  qova::keyboard::KeyboardEffects& Effects() { return m_effects; }
+  // One pass of the light thread: false when it was skipped (channel
+  // closed, lighting held or synchronised). `last` and `count` are the
+  // thread's tick count and counts since its last step.
+  bool RunLightPass(DWORD& last, int& count);
+  // The beat sum shared by every keyboard page (music style 2).
+  static int GetBeatAccumulator();
+  static void ResetBeatAccumulator();
   CLightControlUI* GetLightControl() const { return m_pLightItem; }
   CKeySetControlUI* GetKeySetControl() const { return m_pKeySetItem; }
   CDeviceProfileUI* GetProfileItem() const { return m_pProfileItem; }
@@ -283,8 +339,23 @@ class CZarvikKeyboardDevice : public CZarvikUSBDevice {
   void SelectOneOfFour(const wchar_t* prefix, int index);
   CInputListener* ListenerOf(int type);
   void LightThreadProc(qova::Event& stop);
-  // One pass of the light thread at `count` ticks since its last step.
-  void RunLightPass(int& count);
+  // The step of the light mode once `count` reached its threshold.
+  void RunLightStep(int mode, int speed, int& count);
+  // Runs `f` on the effects under the LED lock, with the light and music
+  // records of the moment and the LED colours as their output.
+  template <class F>
+  void WithEffects(F&& f) {
+    qova::light::LightEngine& engine = GetLightEngine();
+    qova::CriticalSectionLock lock(engine.LedLock());
+    m_effects.SetInputs(engine.GetParams(), m_audioLight);
+    m_effects.SetOutput(engine.LockedLeds(), engine.LedCount());
+    f(m_effects);
+  }
+  // The mode and speed the light thread reads, kept with m_lightImage.
+  void PublishLightImage() {
+    m_nLightMode.store(m_lightImage.mode);
+    m_nLightSpeed.store(m_lightImage.speed);
+  }
   // What a listener read (listener thread).
   void OnInputCode(USAGE code);
   // The page's own timer that brings a report's refresh to the UI thread.
@@ -337,16 +408,11 @@ class CZarvikKeyboardDevice : public CZarvikUSBDevice {
   } m_controls;
   std::shared_ptr<qova::screen::KeyboardScreen> m_screen;
 
-  // Effect state (the light thread's).
-  std::array<BYTE, qova::keyboard::kKeyPositions> m_fade{};
-  std::array<BYTE, qova::keyboard::kKeyPositions> m_hue{};
-  std::array<BYTE, qova::keyboard::kKeyPositions> m_keyState{};
-  std::array<BYTE, qova::keyboard::kKeyPositions> m_secondPhase{};
-  std::array<std::array<BYTE, kBitPlaneColumns>, 4> m_bitPlanes{};
-  BYTE m_effectCounter = 0;
-  BYTE m_phase = 0;
-  std::array<std::int32_t, kSpectrumValues> m_spectrum{};
-  std::array<std::int32_t, kLevelValues> m_levels{};
+  // Effect state, shared by the light thread, the listeners and the UI
+  // thread under the LED lock.
+  qova::keyboard::KeyboardEffects m_effects;
+  std::atomic<int> m_nLightMode{0};
+  std::atomic<int> m_nLightSpeed{0};
 };
 
 // A wide text in a code page, up to its first NUL (every code page is UTF-8
