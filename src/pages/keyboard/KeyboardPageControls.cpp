@@ -131,6 +131,14 @@ int CZarvikKeyboardDevice::GetKeyShakeEdit() {
 }
 
 void CZarvikKeyboardDevice::SetFrameInterval(int interval) {
+  // The device keeps the interval in two bytes.
+  interval = std::clamp(interval, 0, kFrameIntervalMaximum);
+  m_nFrameInterval = interval;
+  // A refresh gives the profile's own value back: nothing to save then.
+  if (m_profile && m_profile->GetFrameIntervalTime() != interval) {
+    m_profile->SetFrameIntervalTime(interval);
+    SaveProfile();
+  }
   if (!m_pFrameIntervalEdit) m_pFrameIntervalEdit = dynamic_cast<CEditUI*>(FindSubControl(L"frame_interval_time_edit"));
   if (m_pFrameIntervalEdit) m_pFrameIntervalEdit->SetText(std::to_wstring(interval).c_str());
 }

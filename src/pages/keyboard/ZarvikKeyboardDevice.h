@@ -29,6 +29,9 @@ class CKeySetControlUI;
 class CEditUI;
 class CSliderUI;
 class COptionUI;
+class ScreenWnd;
+class CScreenViewControlUI;
+class CContainerUI;
 namespace qova::screen {
 class KeyboardScreen;
 struct ScreenFolders;
@@ -282,6 +285,57 @@ class CZarvikKeyboardDevice : public CZarvikUSBDevice {
   // "frame_interval_time_edit" as an interval (FrameIntervalFromText).
   int GetFrameInterval();
 
+  // --- screen editor (built in src/pages/screen) ---
+  // Creates the editor as a child of `parent` at `dpi` and places it; a
+  // second call while it is open does nothing. An editor whose window was
+  // closed (Alt+F4) is dropped and made again.
+  void OpenScreenEditor(HWND parent, int dpi);
+  // Empties the frame list, resets the tool and size combos, destroys the
+  // editor. Nothing when none is open.
+  void CloseScreenEditor();
+  // The open editor, or null (also when its window was closed).
+  ScreenWnd* GetScreenEditor();
+  // Page 0 (frames) or 1 (uploading) of "screen_function_switch".
+  void SelectScreenFunction(int page);
+  void ResetScreenFunctionSwitch();
+  // Frame n becomes the current one and goes into the editor.
+  void SelectFrame(int n);
+  // After a load: frame n into the editor, its item selected with a
+  // notification.
+  void LoadFrameIntoEditor(int n);
+  // The editor's cells into the current frame and its item (on 1013).
+  void SyncEditorToFrame();
+  // One cell of the current frame: cell = row << 16 | column (1011).
+  void PaintCurrentFrame(int on, int cell);
+  // Enables "screen_undo_btn" (on 1012).
+  void EnableScreenUndo(bool enable);
+  void ResetUndo();
+  void Undo();
+  // Cell colour negatives of the current frame / of every frame.
+  void InvertFrame();
+  void InvertAllFrames();
+  // 0 done, -1 refused (the last frame, or no current frame).
+  int DeleteFrame();
+  void DeleteAllFrames();
+  void ClearFrame();
+  void ClearAllFrames();
+  void OnScreenModeSelect();
+  void HighlightFrameSet(int set);
+  // 1: the loading tip over a disabled editor; 0: the editor back.
+  void ShowUploadingTip(int flag);
+  void OnScreenToolSelect();
+  void OnPixelSizeSelect();
+  // 0xAARRGGBB of the colour buttons.
+  DWORD GetPenColor();
+  void SetPenColor(DWORD color);
+  DWORD GetBackgroundColor();
+  void SetBackgroundColor(DWORD color);
+  // SetBackgroundColor, then every undrawn cell of the editor takes it.
+  void FillBackground(DWORD color);
+  // "screen_view_tab" and its item n (null when missing).
+  CContainerUI* ScreenViewTab();
+  CScreenViewControlUI* ScreenItem(int n);
+
   // --- state, for the shell and tests ---
   CKeyboardProfiledata& GetProfileData() { return *m_profile; }
   // What the last profile load found (a broken file was kept aside, ...).
@@ -337,6 +391,12 @@ class CZarvikKeyboardDevice : public CZarvikUSBDevice {
   void SetOption(CControlUI*& cache, const wchar_t* name, bool on);
   bool IsOption(CControlUI*& cache, const wchar_t* name);
   void SelectOneOfFour(const wchar_t* prefix, int index);
+  // The screen frames' items and editor from the page's frame list.
+  void ShowFrameInItem(int n);
+  void RebuildFrameList();
+  void EditorFromFrame(int n);
+  // The frames of a finished load land in the list and the editor.
+  void LandLoadedFrames(int set, const std::string& preview, int otherEntries);
   CInputListener* ListenerOf(int type);
   void LightThreadProc(qova::Event& stop);
   // The step of the light mode once `count` reached its threshold.

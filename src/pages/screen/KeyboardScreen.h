@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "pages/screen/ScreenFrameStore.h"
+#include "pages/screen/ScreenWnd.h"
+
+class CControlUI;
 
 namespace qova::screen {
 
@@ -26,6 +29,28 @@ class KeyboardScreen {
   int frameLimit = 0;
   // Bumped by each load; only the latest load's result lands.
   std::atomic<int> loadGeneration{0};
+
+  // The open editor (UI thread only).
+  std::unique_ptr<ScreenWnd> editor;
+  // Controls of the screen tab, looked up by name on first use.
+  struct Controls {
+    CControlUI* functionSwitch = nullptr;
+    CControlUI* frameOption = nullptr;
+    CControlUI* uploadingOption = nullptr;
+    CControlUI* toolCombo = nullptr;
+    CControlUI* sizeCombo = nullptr;
+    CControlUI* undoButton = nullptr;
+    CControlUI* uploadingTip = nullptr;
+    CControlUI* modeCombo = nullptr;
+    CControlUI* countLayout0 = nullptr;
+    CControlUI* countLayout1 = nullptr;
+    CControlUI* countButton0 = nullptr;
+    CControlUI* countButton1 = nullptr;
+    CControlUI* screenLayout = nullptr;
+    CControlUI* viewTab = nullptr;
+    CControlUI* penColor = nullptr;
+    CControlUI* backColor = nullptr;
+  } controls;
 
   // Starts a background job, after the last one finished.
   template <class F>

@@ -94,10 +94,18 @@ void CZarvikKeyboardDevice::LoadFrames() {
   ++s.loadGeneration;
   LoadResult r = ReadForPage(*s.store, GetScreenFolders(), set);
   s.frames = std::move(r.loaded.frames);
+  LandLoadedFrames(set, r.preview, r.otherEntries);
+}
+
+void CZarvikKeyboardDevice::LandLoadedFrames(int set, const std::string& preview, int otherEntries) {
+  KeyboardScreen& s = Screen();
   s.currentFrame = 0;
-  if (!r.preview.empty()) SetFrameSetPreview(set, CDuiString::FromUtf8(r.preview));
+  RebuildFrameList();
+  if (!preview.empty()) SetFrameSetPreview(set, CDuiString::FromUtf8(preview));
   UpdateFrameCounters(set, static_cast<int>(s.frames.size()));
-  s.frameLimit = std::max(0, m_nFrameCapacity - r.otherEntries);
+  LoadFrameIntoEditor(0);
+  ShowUploadingTip(0);
+  s.frameLimit = std::max(0, m_nFrameCapacity - otherEntries);
 }
 
 void CZarvikKeyboardDevice::StartLoadFrames() {
@@ -107,6 +115,7 @@ void CZarvikKeyboardDevice::StartLoadFrames() {
   const ScreenFolders folders = GetScreenFolders();
   std::weak_ptr<KeyboardScreen> weak = m_screen;
   s.frames.clear();
+  if (CContainerUI* tab = ScreenViewTab()) tab->RemoveAll();
   const HWND main = GetMainHwnd();
   s.RunLoader([this, weak, store = s.store, generation, set, folders, main] {
     auto result = std::make_shared<LoadResult>(ReadForPage(*store, folders, set));
@@ -116,10 +125,7 @@ void CZarvikKeyboardDevice::StartLoadFrames() {
       std::shared_ptr<KeyboardScreen> live = weak.lock();
       if (!live || live->loadGeneration.load() != generation) return;
       live->frames = std::move(result->loaded.frames);
-      live->currentFrame = 0;
-      if (!result->preview.empty()) SetFrameSetPreview(set, CDuiString::FromUtf8(result->preview));
-      UpdateFrameCounters(set, static_cast<int>(live->frames.size()));
-      live->frameLimit = std::max(0, m_nFrameCapacity - result->otherEntries);
+      LandLoadedFrames(set, result->preview, result->otherEntries);
     });
   });
 }

@@ -53,6 +53,17 @@ bool ScreenFrame::SetPoint(int row, int column, const ScreenPixel& pixel) {
   return true;
 }
 
+void InvertColors(ScreenFrame& frame) {
+  for (ScreenPixel& p : frame.cells) {
+    p.red = static_cast<BYTE>(255 - p.red);
+    p.green = static_cast<BYTE>(255 - p.green);
+    p.blue = static_cast<BYTE>(255 - p.blue);
+  }
+  frame.background = ScreenColor{static_cast<BYTE>(255 - frame.background.red),
+                                 static_cast<BYTE>(255 - frame.background.green),
+                                 static_cast<BYTE>(255 - frame.background.blue)};
+}
+
 Json::Value FrameToJson(const ScreenFrame& frame) {
   Json::Value doc(Json::objectValue);
   doc["PenColor"] = ColorJson(frame.pen);

@@ -48,6 +48,10 @@ struct ScreenFrame {
   friend bool operator==(const ScreenFrame&, const ScreenFrame&) = default;
 };
 
+// Every cell's colour and the background colour become their negatives
+// (255 - value); Flags stay, so doing it twice gives the frame back.
+void InvertColors(ScreenFrame& frame);
+
 // --- the frame file ---
 Json::Value FrameToJson(const ScreenFrame& frame);
 // Missing members read as 0; a "Pixel" array shorter than the screen leaves

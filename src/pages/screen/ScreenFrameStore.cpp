@@ -178,6 +178,33 @@ void ScreenFrameStore::SaveAll(const ScreenFolders& folders, int set, std::vecto
   });
 }
 
+void ScreenFrameStore::DeleteFrameFile(const ScreenFolders& folders, int set, const std::string& name) {
+  WaitForSaves();
+  std::lock_guard save(save_mutex_);
+  if (name.empty()) return;
+  const std::string indexPath = IndexPath(folders.user, set);
+  const Json::Value index = ReadJsonFile(Wide(indexPath));
+  std::vector<std::string> names = IndexNames(index);
+  const auto it = std::find(names.begin(), names.end(), name);
+  if (it != names.end()) {
+    names.erase(it);
+    WriteJsonFile(Wide(indexPath), MakeIndex(names));
+  }
+  if (IsUsableFrameName(name)) RemoveFile(FrameFilePath(folders.user, name));
+}
+
+void ScreenFrameStore::DeleteSet(const ScreenFolders& folders, int set) {
+  WaitForSaves();
+  std::lock_guard save(save_mutex_);
+  for (const std::string& name : IndexNames(ReadJsonFile(Wide(IndexPath(folders.user, set)))))
+    if (IsUsableFrameName(name)) RemoveFile(FrameFilePath(folders.user, name));
+}
+
+int ScreenFrameStore::WriteIndex(const ScreenFolders& folders, int set, const std::vector<std::string>& names) {
+  std::lock_guard save(save_mutex_);
+  return WriteJsonFile(Wide(IndexPath(folders.user, set)), MakeIndex(names)) == 0 ? 0 : -1;
+}
+
 int ScreenFrameStore::EntryCount(const ScreenFolders& folders, int set) {
   return static_cast<int>(IndexNames(ReadJsonFile(Wide(IndexPath(folders.user, set)))).size());
 }

@@ -65,6 +65,14 @@ class ScreenFrameStore {
   // The body of SaveAll on the calling thread: 0, or -1 with the old set kept.
   int SaveAllNow(const ScreenFolders& folders, int set, const std::vector<ScreenFrame>& frames);
 
+  // Removes the frame file `name` and its index entry (an unsaved frame,
+  // empty name, changes nothing). After running saves.
+  void DeleteFrameFile(const ScreenFolders& folders, int set, const std::string& name);
+  // Deletes the file of every entry of the set's index (the index stays).
+  void DeleteSet(const ScreenFolders& folders, int set);
+  // 0, or -1 when the index was not written.
+  int WriteIndex(const ScreenFolders& folders, int set, const std::vector<std::string>& names);
+
   // Blocks until no save runs.
   void WaitForSaves();
 

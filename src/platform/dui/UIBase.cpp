@@ -73,8 +73,10 @@ HWND CWindowWnd::Create(HWND hwndParent, LPCTSTR pstrName, DWORD dwStyle, DWORD 
   qova::WindowDesc desc;
   desc.class_name = GetWindowClassName() ? GetWindowClassName() : L"";
   desc.title = pstrName ? pstrName : L"";
-  // Owned windows are top-level windows of their own (popups, dialogs).
-  desc.parent = nullptr;
+  // Owned windows are top-level windows of their own (popups, dialogs); a
+  // child window lives in its parent's client area and goes with it.
+  const bool child = (dwStyle & WS_CHILD) != 0 && hwndParent && IsWindow(hwndParent);
+  desc.parent = child ? hwndParent : nullptr;
   desc.bus_endpoint = (dwStyle & WS_CHILD) == 0 && (dwExStyle & WS_EX_TOOLWINDOW) == 0;
   desc.handler = [this](HWND h, UINT m, WPARAM w, LPARAM l) { return Route(h, m, w, l); };
   HWND hwnd = qova::CreateWindowHandle(desc);

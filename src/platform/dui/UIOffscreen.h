@@ -25,6 +25,7 @@ struct SurfaceState {
   CDuiString title;
   int paints = 0;  // WM_PAINTs the window answered
   int cursor = 0;
+  std::string cursorFile;  // the window's own arrow (SetCursorFile), empty for none
 };
 
 // False for a window without an offscreen surface.

@@ -14,6 +14,21 @@ IWindowSurface* SurfaceOf(HWND hwnd) {
   return w ? w->GetSurface() : nullptr;
 }
 
+// A child window's surface is placed in its parent's client area; the
+// screen position adds the parents' origins.
+RECT ScreenRectOf(HWND hwnd, IWindowSurface* s) {
+  RECT rc = s->GetRect();
+  CWindowWnd* w = CWindowWnd::FromHandle(hwnd);
+  if (w && (w->GetWindowStyle() & WS_CHILD) != 0) {
+    HWND parent = GetParent(hwnd);
+    if (IWindowSurface* ps = parent ? SurfaceOf(parent) : nullptr) {
+      const RECT prc = ScreenRectOf(parent, ps);
+      rc = RECT{rc.left + prc.left, rc.top + prc.top, rc.right + prc.left, rc.bottom + prc.top};
+    }
+  }
+  return rc;
+}
+
 }  // namespace
 
 BOOL ShowWindow(HWND hwnd, int nCmdShow) {
@@ -79,7 +94,7 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
 BOOL GetWindowRect(HWND hwnd, RECT* rect) {
   IWindowSurface* s = SurfaceOf(hwnd);
   if (!s || !rect) return FALSE;
-  *rect = s->GetRect();
+  *rect = ScreenRectOf(hwnd, s);
   return TRUE;
 }
 
@@ -94,7 +109,7 @@ BOOL GetClientRect(HWND hwnd, RECT* rect) {
 BOOL ClientToScreen(HWND hwnd, POINT* pt) {
   IWindowSurface* s = SurfaceOf(hwnd);
   if (!s || !pt) return FALSE;
-  RECT rc = s->GetRect();
+  RECT rc = ScreenRectOf(hwnd, s);
   pt->x += rc.left;
   pt->y += rc.top;
   return TRUE;
@@ -103,7 +118,7 @@ BOOL ClientToScreen(HWND hwnd, POINT* pt) {
 BOOL ScreenToClient(HWND hwnd, POINT* pt) {
   IWindowSurface* s = SurfaceOf(hwnd);
   if (!s || !pt) return FALSE;
-  RECT rc = s->GetRect();
+  RECT rc = ScreenRectOf(hwnd, s);
   pt->x -= rc.left;
   pt->y -= rc.top;
   return TRUE;

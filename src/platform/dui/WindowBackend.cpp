@@ -6,6 +6,7 @@
 
 #include "platform/dui/UIOffscreen.h"
 #include "platform/dui/render/Canvas.h"
+#include "platform/dui/render/Image.h"
 #include "platform/dui/render/Screenshot.h"
 #include "platform/msg/MessageQueue.h"
 
@@ -149,6 +150,16 @@ class OffscreenSurface : public IWindowSurface {
   }
   void SetCapture(bool capture) override { captured_ = capture; }
   void SetCursor(int cursor) override { cursor_ = cursor; }
+  bool SetCursorFile(const std::string& path) override {
+    if (path.empty()) {
+      cursorFile_.clear();
+      return true;
+    }
+    // The same test as a real cursor: the file must give a picture.
+    if (!qova::dui::LoadImageFile(path, 0, nullptr)) return false;
+    cursorFile_ = path;
+    return true;
+  }
 
   dui::offscreen::SurfaceState State() const {
     dui::offscreen::SurfaceState s;
@@ -161,6 +172,7 @@ class OffscreenSurface : public IWindowSurface {
     s.title = title_;
     s.paints = paints_;
     s.cursor = cursor_;
+    s.cursorFile = cursorFile_;
     return s;
   }
   HDC Picture() const { return paints_ > 0 ? canvas_.get() : nullptr; }
@@ -187,6 +199,7 @@ class OffscreenSurface : public IWindowSurface {
   bool paintPending_ = false;
   int paints_ = 0;
   int cursor_ = 0;
+  std::string cursorFile_;
   std::unique_ptr<CCanvas> canvas_;
 };
 

@@ -21,12 +21,14 @@
 struct SurfaceParams {
   CDuiString title;
   std::wstring className;
-  RECT rect{};  // screen position and size
+  RECT rect{};  // screen position and size (a child: in its parent's client area)
   HWND owner = nullptr;
   DWORD style = 0;
   DWORD exStyle = 0;
   bool popup() const { return (style & WS_POPUP) != 0 && (style & WS_CAPTION) == 0; }
   bool toolWindow() const { return (exStyle & WS_EX_TOOLWINDOW) != 0; }
+  // A window inside its owner's client area (X11: a subwindow).
+  bool child() const { return (style & WS_CHILD) != 0 && owner != nullptr; }
 };
 
 class IWindowSurface {
@@ -51,6 +53,10 @@ class IWindowSurface {
   virtual void SetCapture(bool capture) = 0;
   // Cursor ids of CControlUI::GetCursor (0 arrow, 1 hand, 2 text beam).
   virtual void SetCursor(int cursor) = 0;
+  // The window's own arrow: a cursor file (.ico / .cur, UTF-8 path); an
+  // empty path gives the arrow back. False when the file gives no cursor
+  // (the arrow stays).
+  virtual bool SetCursorFile(const std::string& /*path*/) { return false; }
   virtual void SetIcon(UINT /*resource*/) {}
   // Hands a caption drag to the window manager (screen point of the press).
   virtual void BeginMoveDrag(POINT /*screen*/) {}

@@ -63,7 +63,14 @@ class Surface : public IWindowSurface {
     wp.toolWindow = p.toolWindow();
     if (p.owner) {
       auto it = Surfaces().find(p.owner);
-      if (it != Surfaces().end()) wp.transientFor = it->second->win_->Id();
+      if (it != Surfaces().end()) {
+        if (p.child()) {
+          wp.parent = it->second->win_->Id();
+          child_ = true;
+        } else {
+          wp.transientFor = it->second->win_->Id();
+        }
+      }
     }
     win_ = std::make_unique<X11Window>(conn, wp);
     Surfaces()[hwnd_] = this;
@@ -234,6 +241,8 @@ class Surface : public IWindowSurface {
         Invalidate(RECT{0, 0, e.width, e.height});
         break;
       case InputEvent::Moved: {
+        // A subwindow moves only when the program moves it.
+        if (child_) break;
         const RECT real = win_->ScreenRect();
         if (real.left != rect_.left || real.top != rect_.top) {
           const int w = rect_.right - rect_.left, h = rect_.bottom - rect_.top;
@@ -266,6 +275,7 @@ class Surface : public IWindowSurface {
   bool maximized_ = false;
   bool captured_ = false;
   bool firstPaintDone_ = false;
+  bool child_ = false;
   int cursor_ = -1;
   POINT lastMouse_{-1, -1};
 };
