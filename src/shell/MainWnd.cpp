@@ -90,6 +90,8 @@ CMainWnd::CMainWnd() {
 }
 
 CMainWnd::~CMainWnd() {
+  // Normally stopped at WM_DESTROY; the light-sync thread reads members.
+  m_workers.StopAll(1000);
   CMenuWnd::DestroyMenu();
   delete m_pTrayMenu;
   delete m_pMacroActionMenu;
@@ -155,6 +157,7 @@ void CMainWnd::OnWindowInit() {
   InstallColorPicker();
   for (const DeviceIdentity& row : DeviceIdentityTable) m_deviceSlots.push_back(row);
   CreateDevicePages();
+  StartLightSync();
   m_nScreenWidth = GetSystemMetrics(SM_CXSCREEN);
   m_nScreenHeight = GetSystemMetrics(SM_CYSCREEN);
   ShowWindow(false);

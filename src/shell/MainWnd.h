@@ -18,13 +18,17 @@
 #include <json/json.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
 #include "core/DeviceCatalogue.h"
 #include "core/MainWindowMessages.h"
 #include "platform/dui/WinImplBase.h"
+#include "platform/base/CriticalSection.h"
+#include "platform/base/Event.h"
 #include "platform/dui/tray/UITrayIcon.h"
+#include "shell/LightSync.h"
 #include "shell/WorkerSlots.h"
 
 namespace qova {
@@ -224,6 +228,40 @@ class CMainWnd : public WindowImplBase {
   // Plugs the colour dialog in behind PickColor (ColorSelectWnd.cpp).
   void InstallColorPicker();
 
+  // --- lighting from the lighting panel (LightCommands.cpp, its rows in
+  // LightRoutes.cpp) and one effect on every device (LightSyncThread.cpp) ---
+  void OnLightModeSelect();
+  void OnCustomLightModeSelect();
+  void OnLightBrightnessChanged();
+  void OnLightSpeedChanged();
+  void OnAreaLightModeSelect();
+  void OnLightDirectionCheck(int value);
+  void OnSevenColorCheck();
+  void OnLightPaletteChanged();
+  void OnPresetColorClick(int n);
+  void OnLightRedEdit();
+  void OnLightGreenEdit();
+  void OnLightBlueEdit();
+  void FillCustomKeyColors(int lit);
+  void ApplySameLightMode();
+  // Slot 8: started by OnWindowInit, ended by StopWorkerThreads.
+  bool StartLightSync();
+  void LightSyncThread(qova::Event& stop);
+  // Tells the idle light-sync thread to look again (same mode, a channel
+  // that opened).
+  void WakeLightSync();
+  void SyncLightStep0();
+  void SyncLightStep1();
+  void SyncLightStep2();
+  void SyncLightStep3();
+  void SyncLightStep4();
+  void SyncLightApply(BYTE red, BYTE green, BYTE blue, BYTE level);
+  // The page lists change under this lock: the light-sync thread reads them.
+  void AddPageToList(std::vector<CZarvikUSBDevice*>& list, CZarvikUSBDevice* page);
+  qova::CriticalSection& PageListLock() { return m_pageListLock; }
+  // Times the light-sync thread's waits returned (it wakes only for work).
+  std::uint64_t LightSyncWakeups() const { return m_lightSyncWakeups.load(); }
+
   // --- operations of features still to come (MainWndPending.cpp) ---
   void OpenSkinChooser();
   void OpenSetWnd(bool centred);
@@ -352,4 +390,10 @@ class CMainWnd : public WindowImplBase {
   std::array<int, kDeviceOptionLayoutTableCount> m_receiverLinkTries{};
   bool m_bDeviceNoAccess = false;
   bool m_bExiting = false;
+  // Lighting: the light-sync thread's step state, its wake event and
+  // wake-up count, the lock of the page lists.
+  qova::shell::LightSyncState m_lightSync;
+  qova::Event m_lightSyncWake{false, false};
+  std::atomic<std::uint64_t> m_lightSyncWakeups{0};
+  qova::CriticalSection m_pageListLock;
 };

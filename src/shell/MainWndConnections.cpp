@@ -50,6 +50,7 @@ void CMainWnd::SwitchConnection(int slotIndex) {
     return;
   }
   channel.SetOpen(true);
+  WakeLightSync();
   CDeviceOptionUI* entry = page->GetDeviceOptionUI();
   const int tableIndex = page->GetDeviceTableIndex();
   if (!toCable) {

@@ -226,7 +226,7 @@ bool CMainWnd::BuildDevicePage(int kindRow, int slot, int variant) {
   page->InitPage();
 
   tabs->Add(page);
-  pages->push_back(page);
+  AddPageToList(*pages, page);
 
   bar->Add(entry);
   entry->ShowSynchroOption(false);
@@ -291,6 +291,7 @@ void CMainWnd::AttachDevice(int kindRow, int slotIndex) {
       channel.SetOpen(true);
       if (IsKeyboardOrMouse(kindRow)) channel.SetConnectionType(receiver ? 2 : 1);
       page->SetDeviceIdentity(m_deviceSlots[IdentitySlot(slotIndex)]);
+      WakeLightSync();  // a synchronised page may be back
     } else {
       DebugOutputF("设备打开失败: slot %d\n", slotIndex);
     }
@@ -519,6 +520,7 @@ void CMainWnd::DestroyDevicePage(int kindRow, int slot) {
   (void)tab;
   RemoveDeviceEntry(widget, index);
   std::vector<CZarvikUSBDevice*>* pages = PagesOfRow(kindRow);
+  qova::CriticalSectionLock lock(m_pageListLock);
   std::erase(*pages, page);
 }
 

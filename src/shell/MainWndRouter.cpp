@@ -164,6 +164,7 @@ const RouteRow kMainWindowRoutes[] = {
 const RouteTable kRouteTables[] = {
     RouteTable(kMainWindowRoutes),
     MouseSettingsRoutes(),
+    LightRoutes(),
 };
 
 }  // namespace

@@ -310,7 +310,9 @@ TEST_F(MessagesTest, StoppingServesAWorkerBlockedInSendMessageAndLeavesALateOneR
   }));
   qova::Event release(true, false);
   std::atomic<bool> lateEnded{false};
-  wnd_.Workers().Start(qova::shell::MAIN_THREAD_LIGHT_SYNC, [&](qova::Event&) {
+  // A free slot: the window runs its discovery and light-sync threads.
+  constexpr int kLateSlot = 12;
+  wnd_.Workers().Start(kLateSlot, [&](qova::Event&) {
     release.Wait(INFINITE);  // deaf to its stop event
     lateEnded = true;
   });

@@ -148,9 +148,10 @@ class CZarvikUSBDevice : public CHorizontalLayoutUI, public CNotifyPump, public 
   virtual void SetPreviewLed(int led) { m_nPreviewLed = led; }
   int GetPreviewLed() const { return m_nPreviewLed; }
   // 1 while the page follows the synchronised lighting: its own lighting
-  // thread then leaves the LED colours alone.
-  void SetLightSynced(int on) { m_nLightSynced.store(on); }
-  int IsLightSynced() const { return m_nLightSynced.load(); }
+  // thread then leaves the LED colours alone. The flag is the command
+  // channel's light-sync hold, which a read of the device's state clears.
+  void SetLightSynced(int on) { m_commandChannel.SetLightSyncHold(on); }
+  int IsLightSynced() const { return m_commandChannel.GetLightSyncHold(); }
 
   // The three-value form of the music-lighting record.
   void SetAudioLightInfo(DWORD modeAndBackground, DWORD foregroundAndFlag, DWORD colorTypeFlag) {
@@ -306,7 +307,6 @@ class CZarvikUSBDevice : public CHorizontalLayoutUI, public CNotifyPump, public 
   DeviceIdentity m_identity;
   int m_nLightListIndex = 0;
   int m_nPreviewLed = -1;
-  std::atomic<int> m_nLightSynced{0};
   AudioLightRecord m_audioLight;
 
  private:
