@@ -7,19 +7,12 @@
 // server when there is no display.
 //
 //   build/bench/bench_device_discovery [seconds]
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,9 +24,8 @@
 #include "platform/hid/VirtualHid.h"
 #include "shell/DeviceGrabThread.h"
 #include "sim/VirtualDevices.h"
+#include "ProgramIdle.h"
 #include "support/Xvfb.cpp"  // the tests' private X server, compiled in here
-
-extern char** environ;
 
 namespace {
 
@@ -99,71 +91,19 @@ Figures RunLoop(hid::HidBackend& backend, double seconds) {
   return f;
 }
 
-// utime + stime of a process, in seconds; negative when it is gone.
-double ProcessCpuSeconds(pid_t pid) {
-  std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  const auto close = text.rfind(')');
-  if (close == std::string::npos) return -1;
-  std::istringstream rest(text.substr(close + 2));
-  std::string field;
-  unsigned long long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && rest >> field; ++i) {
-    if (i == 14) utime = std::stoull(field);
-    if (i == 15) stime = std::stoull(field);
-  }
-  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
 // The program started with the four virtual devices, measured after a few
-// seconds of start-up; negative when it could not run.
+// seconds of start-up (bench_program_idle gives the same figure per thread);
+// negative when it could not run.
 double ProgramIdleShare(double seconds, const std::string& home) {
   qova::test::Xvfb xvfb;
   const char* display = std::getenv("DISPLAY");
   std::string shown = display && *display ? display : xvfb.name();
   if (shown.empty()) return -1;
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string v = *e;
-    if (v.rfind("DISPLAY=", 0) && v.rfind("XDG_", 0) && v.rfind("QOVA_", 0)) env.push_back(v);
-  }
-  for (const char* d : {"run", "config", "data"}) std::filesystem::create_directories(home + "/" + d);
-  std::filesystem::permissions(home + "/run", std::filesystem::perms::owner_all);
-  env.push_back("DISPLAY=" + shown);
-  env.push_back("XDG_RUNTIME_DIR=" + home + "/run");
-  env.push_back("XDG_CONFIG_HOME=" + home + "/config");
-  env.push_back("XDG_DATA_HOME=" + home + "/data");
-  env.push_back("QOVA_VIRTUAL_DEVICES=keyboard,mouse,mousepad,headset");
-  env.push_back("QOVA_HID_BACKEND=virtual");
-  std::vector<char*> envp;
-  for (auto& v : env) envp.push_back(v.data());
-  envp.push_back(nullptr);
-  std::string program = std::string(QOVA_RUNTIME_DIR) + "/Mirel 26";
-  char* argv[] = {program.data(), nullptr};
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 2, (home + "/stderr.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = -1;
-  const int rc = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv, envp.data());
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return -1;
+  qova::bench::IdleProgram program(shown, home);
+  if (program.pid() <= 0) return -1;
   std::this_thread::sleep_for(std::chrono::seconds(4));  // start-up, pages, first connections
-  const double cpu0 = ProcessCpuSeconds(pid);
-  const auto wall0 = std::chrono::steady_clock::now();
-  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-  const double cpu1 = ProcessCpuSeconds(pid);
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
-  int status = 0;
-  if (waitpid(pid, &status, WNOHANG) == pid) return -1;  // it did not stay up
-  kill(pid, SIGTERM);  // our own child
-  for (int i = 0; i < 100 && waitpid(pid, &status, WNOHANG) == 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  if (waitpid(pid, &status, WNOHANG) == 0) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
-  if (cpu0 < 0 || cpu1 < 0) return -1;
-  return (cpu1 - cpu0) / wall;
+  const double share = qova::bench::MeasureIdle(program.pid(), seconds).share;
+  return program.Alive() ? share : -1;  // negative when it did not stay up
 }
 
 }  // namespace

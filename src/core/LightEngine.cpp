@@ -52,8 +52,11 @@ LedColor LightEngine::GetLedColor(int index) const {
 }
 
 void LightEngine::SetParams(const LightParams& params) {
-  CriticalSectionLock lock(led_lock_);
-  params_ = params;
+  {
+    CriticalSectionLock lock(led_lock_);
+    params_ = params;
+  }
+  NotifyChanged();
 }
 
 LightParams LightEngine::GetParams() const {
@@ -229,9 +232,12 @@ void LightEngine::FillWheelColor(const LightParams& p, std::uint8_t phase) {
 }
 
 void LightEngine::SetLightSteps(std::vector<LightListStep> steps) {
-  CriticalSectionLock lock(light_list_lock_);
-  light_steps_ = std::move(steps);
-  light_step_ = 0;
+  {
+    CriticalSectionLock lock(light_list_lock_);
+    light_steps_ = std::move(steps);
+    light_step_ = 0;
+  }
+  NotifyChanged();
 }
 
 int LightEngine::LightStepIndex() const {
@@ -311,9 +317,38 @@ void LightEngine::PlayLightList() {
 }
 
 void LightEngine::SetAreaRecords(std::vector<LightListEntry> records) {
+  {
+    CriticalSectionLock lock(led_lock_);
+    records.resize(static_cast<std::size_t>(led_count_));
+    area_records_ = std::move(records);
+  }
+  NotifyChanged();
+}
+
+bool LightEngine::AreaLightsAnimate() const {
   CriticalSectionLock lock(led_lock_);
-  records.resize(static_cast<std::size_t>(led_count_));
-  area_records_ = std::move(records);
+  const int n = std::min<int>(led_count_, static_cast<int>(area_records_.size()));
+  for (int i = 0; i < n; ++i) {
+    const LightListEntry& e = area_records_[static_cast<std::size_t>(i)];
+    // Breathing and cycling records step while in use; blinking ones
+    // follow the clock whether or not they are.
+    if ((e.inUse && (e.mode == 0 || e.mode == 3)) || e.mode == 2) return true;
+  }
+  return false;
+}
+
+int LightEngine::SleepTicks(Event& stop, int ticks) {
+  ticks = std::max(ticks, 1);
+  const std::uint64_t start = GetClock().NowUs();
+  // The whole ticks in milliseconds, rounded down: the wait rounds them up
+  // to exactly `ticks` again, as `ticks` one-tick waits would add up.
+  const DWORD ms = static_cast<DWORD>(static_cast<std::uint64_t>(ticks) * kTickUs / 1000);
+  Event* events[] = {&stop, &changed_};
+  const DWORD got = WaitForEvents(events, 2, false, ms);
+  if (got == WAIT_OBJECT_0) return -1;
+  if (got == WAIT_TIMEOUT) return ticks;
+  if (stop.IsSet()) return -1;
+  return static_cast<int>(std::min<std::uint64_t>((GetClock().NowUs() - start) / kTickUs, ticks - 1));
 }
 
 std::vector<LightListEntry> LightEngine::GetAreaRecords() const {

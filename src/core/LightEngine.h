@@ -12,6 +12,7 @@
 #include "core/LightTables.h"
 #include "core/ProfileRecords.h"
 #include "platform/base/CriticalSection.h"
+#include "platform/base/Event.h"
 
 namespace qova::light {
 
@@ -132,6 +133,20 @@ class LightEngine {
   int BuildFrame(std::uint8_t (&frame)[kFrameBytes],
                  const std::function<void(int, std::uint32_t, std::uint8_t)>& overlay) const;
 
+  // The lighting thread sleeps through the passes that would change
+  // nothing. It wakes for its stop event or a change: new parameters, steps
+  // or area records (the setters above) or whatever else a page changes that
+  // the thread reads (NotifyChanged).
+  void NotifyChanged() { changed_.Set(); }
+  // Sleeps up to `ticks` system ticks (at least one). Returns the whole
+  // ticks that passed (`ticks` on a time-out, fewer after a change), or -1
+  // when `stop` was set.
+  int SleepTicks(Event& stop, int ticks);
+  // True while the area pass changes some LED from one pass to the next (a
+  // breathing, cycling or blinking record); false when it only rewrites
+  // the same colours.
+  bool AreaLightsAnimate() const;
+
   CriticalSection& LedLock() const { return led_lock_; }
   // The running state of the area lights (LED lock) and of playback (the
   // lighting thread).
@@ -164,6 +179,7 @@ class LightEngine {
   std::vector<LightListStep> light_steps_;  // light-list lock
   int light_step_ = 0;                      // light-list lock
   LightPlaybackState playback_;             // the lighting thread
+  Event changed_{false, false};             // auto-reset: one wake per change
 };
 
 }  // namespace qova::light

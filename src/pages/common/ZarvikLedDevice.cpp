@@ -228,8 +228,11 @@ CZarvikLedDevice::SettingsBlock CZarvikLedDevice::GetSettingsBlock() const {
 }
 
 void CZarvikLedDevice::SetSettingsBlock(const SettingsBlock& block) {
-  qova::CriticalSectionLock lock(m_blockLock);
-  m_block = block;
+  {
+    qova::CriticalSectionLock lock(m_blockLock);
+    m_block = block;
+  }
+  GetLightEngine().NotifyChanged();  // the lighting thread reads mode and speed here
 }
 
 int CZarvikLedDevice::DeviceModeCode(int row) const {
@@ -399,16 +402,31 @@ CZarvikLedDevice::LightPass CZarvikLedDevice::RunLightPass() {
 }
 
 void CZarvikLedDevice::LightThreadBody(qova::Event& stop) {
+  qova::light::LightEngine& engine = GetLightEngine();
   m_lightCounter = 0;
-  while (stop.Wait(1) == WAIT_TIMEOUT) {
+  int skip = 0;  // passes (two ticks each) before the next one with something to do
+  for (;;) {
+    // A pass is two ticks: one before the checks, one before the pass.
+    const int passed = engine.SleepTicks(stop, 1 + 2 * skip);
+    if (passed < 0) break;
+    const int skipped = passed / 2;
+    skip = 0;
     if (!m_commandChannel.IsOpen()) {
       // Nothing to light: wake now and then to see whether the device came back.
       stop.Wait(kClosedPassMs);
       continue;
     }
     if (m_commandChannel.GetLightSyncHold() || IsLightSynced()) continue;
+    if (passed < 1) continue;  // woken early by a change: the pass is the next tick's
     if (stop.Wait(1) != WAIT_TIMEOUT) break;
+    m_lightCounter += skipped;
     RunLightPass();
+    // Between two steps of a stepped mode the passes change nothing, unless
+    // the area lights move.
+    const SettingsBlock block = GetSettingsBlock();
+    const int mode = block[BLOCK_MODE];
+    if (mode != LED_MODE_LIGHT_LIST && mode <= LED_MODE_OFF && !engine.AreaLightsAnimate())
+      skip = std::max(0, EffectSpeed(mode, block[BLOCK_SPEED]) - m_lightCounter - 1);
   }
   DebugOutput(L"MS灯光线程设定退出");
 }

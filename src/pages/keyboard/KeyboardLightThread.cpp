@@ -14,7 +14,6 @@ using namespace qova::keyboard;
 
 namespace {
 
-constexpr DWORD kPassWaitMs = 1;
 constexpr DWORD kClosedWaitMs = 100;
 constexpr DWORD kLightThreadStopMs = 1000;
 constexpr int kSpeedRows = 31;
@@ -51,15 +50,27 @@ void CZarvikKeyboardDevice::StopLightThread() {
 }
 
 void CZarvikKeyboardDevice::LightThreadProc(qova::Event& stop) {
+  qova::light::LightEngine& engine = GetLightEngine();
   DWORD last = GetTickCount();
   int count = 0;
+  int sleep = 1;  // ticks until the next pass with something to do
   for (;;) {
-    if (stop.Wait(kPassWaitMs) == WAIT_OBJECT_0) break;
+    const int passed = engine.SleepTicks(stop, sleep);
+    if (passed < 0) break;
+    sleep = 1;
     if (!GetCommandChannel().IsOpen()) {
       if (stop.Wait(kClosedWaitMs) == WAIT_OBJECT_0) break;
       continue;
     }
-    RunLightPass(last, count);
+    if (passed < 1) continue;  // woken early by a change: the pass is the next tick's
+    count += passed - 1;       // the passes slept through, each a tick
+    if (!RunLightPass(last, count)) continue;
+    // Between two steps of a stepped mode the passes change nothing, unless
+    // the area lights move.
+    const int mode = m_nLightMode.load();
+    const int row = ThresholdRow(mode);
+    if (row >= 0 && !engine.AreaLightsAnimate())
+      sleep = (mode == kMusicMode ? kMusicThreshold : SpeedThreshold(row, m_nLightSpeed.load())) - count;
   }
   DebugOutput(L"KB灯光线程设定退出");
 }

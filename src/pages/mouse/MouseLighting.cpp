@@ -1,6 +1,8 @@
 // The mouse's PC-side lighting: its three own effects (zone wave, reactive
 // fade, flagged LEDs), the flash a key press starts, the lighting thread
 // and the frame push with the page's preview.
+#include <algorithm>
+
 #include "pages/mouse/ZarvikMouseDevice.h"
 #include "panels/ZarvikUSBDeviceLinks.h"
 #include "platform/base/DebugLog.h"
@@ -147,9 +149,11 @@ int SpeedRowOf(int mode) {
 
 void CZarvikMouseDevice::LightThreadBody(qova::Event& stop) {
   int tick = 0;
-  DWORD last = GetTickCount();
+  int sleep = 1;  // ticks until the next pass with something to do
   for (;;) {
-    if (stop.Wait(1) == WAIT_OBJECT_0) break;
+    const int passed = m_light.SleepTicks(stop, sleep);
+    if (passed < 0) break;
+    sleep = 1;
     HidTransportChannel& ch = m_commandChannel;
     if (!ch.IsOpen()) {
       if (stop.Wait(kClosedChannelPauseMs) == WAIT_OBJECT_0) break;
@@ -157,20 +161,21 @@ void CZarvikMouseDevice::LightThreadBody(qova::Event& stop) {
     }
     // The light-sync thread drives the colours meanwhile.
     if (ch.GetLightSyncHold() || IsLightSynced()) continue;
-    const DWORD now = GetTickCount();
-    if (now - last > 1) {
-      last = now;
-      ++tick;
-    }
+    // Woken early by a change: the ticks slept count, the pass is the next tick's.
+    tick += passed;
+    if (passed < 1) continue;
     const LightParams p = GetLightParams();
     if (p.mode > 9) {
       m_light.PlayLightList();
       continue;
     }
-    if (tick >= EffectSpeed(SpeedRowOf(p.mode), p.speed)) {
+    const int speed = EffectSpeed(SpeedRowOf(p.mode), p.speed);
+    if (tick >= speed) {
       RunLightStep(p.mode);
       tick = 0;
     }
+    // One step per `speed` passes; the passes between change nothing.
+    sleep = std::max(1, speed - tick);
   }
   DebugOutput(L"MS灯光线程设定退出");
 }

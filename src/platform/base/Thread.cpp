@@ -5,6 +5,8 @@
 #include <list>
 #include <mutex>
 
+#include <pthread.h>
+
 #include "platform/base/DebugLog.h"
 
 namespace qova {
@@ -101,6 +103,9 @@ bool WorkerThread::Start(Body body, std::string name) {
   state_->name = std::move(name);
   std::shared_ptr<State> state = state_;
   thread_ = std::thread([state, body = std::move(body)] {
+    // The name shows in /proc/<pid>/task/*/comm (15 bytes at most), so a
+    // busy thread can be told from the others.
+    if (!state->name.empty()) ::pthread_setname_np(::pthread_self(), state->name.substr(0, 15).c_str());
     body(state->stop);
     state->done.Set();
     // Stop() sets `late` before it hands the thread over; the reaper looks

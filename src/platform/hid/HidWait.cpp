@@ -17,19 +17,25 @@ EventFd::~EventFd() {
 }
 
 void EventFd::Set() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (set_) return;
   std::uint64_t one = 1;
   // A full counter is still "set"; nothing to do then.
   [[maybe_unused]] ssize_t n = ::write(fd_, &one, sizeof one);
+  set_ = true;
 }
 
 void EventFd::Reset() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!set_) return;
   std::uint64_t v = 0;
   [[maybe_unused]] ssize_t n = ::read(fd_, &v, sizeof v);
+  set_ = false;
 }
 
 bool EventFd::IsSet() const {
-  pollfd p{fd_, POLLIN, 0};
-  return ::poll(&p, 1, 0) == 1 && (p.revents & POLLIN);
+  std::lock_guard<std::mutex> lock(mutex_);
+  return set_;
 }
 
 WaitResult WaitForFd(int fd, short events, const HidAbortSignal* abort, std::uint64_t deadline_us,

@@ -6,6 +6,7 @@
 #include <poll.h>
 
 #include <cstdint>
+#include <mutex>
 
 #include "platform/hid/HidTypes.h"
 
@@ -26,6 +27,10 @@ class EventFd {
   bool IsSet() const;
 
  private:
+  // Mirrors the counter, so a Set of a set signal, a Reset of a clear one
+  // and IsSet cost no system call (a transfer does all three).
+  mutable std::mutex mutex_;
+  bool set_ = false;
   int fd_ = -1;
 };
 

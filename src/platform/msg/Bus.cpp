@@ -832,7 +832,7 @@ void NoteReady(const pollfd* fds, std::size_t count) {
   t_have_ready = true;
 }
 
-void ServeReady() {
+void ServeReady(bool look) {
   auto tb = BusOfThisThread(false);
   if (!tb || (tb->endpoints.empty() && tb->conns.empty())) return;
   // Copies: a handler may open or close endpoints, or wait and come back
@@ -854,7 +854,7 @@ void ServeReady() {
   t_have_ready = false;
   if (hinted) {
     fds.swap(t_ready);
-  } else if (poll(fds.data(), fds.size(), 0) <= 0) {
+  } else if (!look || poll(fds.data(), fds.size(), 0) <= 0) {
     return;
   }
   for (std::size_t i = 0; i < eps.size(); ++i)

@@ -72,7 +72,16 @@ struct Queue {
   int quit_code = 0;
   bool dead = false;
   std::vector<std::shared_ptr<SourceEntry>> sources;  // owner thread only
+  // What the last wait's poll found (owner thread only): the sources whose
+  // fds were ready, and when it returned.
+  std::vector<int> ready_sources;
+  std::chrono::steady_clock::time_point polled_at{};
 };
+
+// How long the last poll's findings stand in for a new look at the
+// sources and the bus, so a burst of messages (the timers of one tick)
+// costs one poll, not three system calls a message.
+constexpr auto kPollFindingsLast = std::chrono::milliseconds(2);
 
 namespace {
 
@@ -169,18 +178,33 @@ bool IsLiveLocalOf(HWND hwnd, DWORD tid) {
   return rec && rec->remote_id.empty() && rec->tid == tid;
 }
 
+// How RunReadySources finds a ready source: by asking each (`pending`,
+// for what a library read ahead) and polling the fds; by asking only (the
+// wait's own poll looks at the fds); or from the last wait's findings.
+enum class Look { kFull, kPendingOnly, kFindings };
+
 // Runs the sources that are ready; true when any ran.
-bool RunReadySources(Queue& q) {
+bool RunReadySources(Queue& q, Look look = Look::kFull) {
+  std::vector<int> found;
+  found.swap(q.ready_sources);
   if (q.sources.empty()) return false;
   auto sources = q.sources;  // a dispatch may add or remove sources
   bool ran = false;
+  if (look == Look::kFindings) {
+    for (auto& s : sources) {
+      if (std::find(found.begin(), found.end(), s->fd) == found.end()) continue;
+      s->dispatch();
+      ran = true;
+    }
+    return ran;
+  }
   for (auto& s : sources) {
     if (s->pending && s->pending()) {
       s->dispatch();
       ran = true;
     }
   }
-  if (ran) return true;
+  if (ran || look == Look::kPendingOnly) return ran;
   std::vector<pollfd> fds;
   for (auto& s : sources) fds.push_back({s->fd, POLLIN, 0});
   if (poll(fds.data(), fds.size(), 0) <= 0) return false;
@@ -204,6 +228,10 @@ bool BlockOnQueue(Queue& q, std::uint64_t until_us, int extra_fd) {
   std::size_t bus_end = fds.size();
   if (extra_fd >= 0) fds.push_back({extra_fd, POLLIN, 0});
   int n = poll(fds.data(), fds.size(), PollTimeoutMs(until_us));
+  q.polled_at = std::chrono::steady_clock::now();
+  q.ready_sources.clear();
+  for (std::size_t i = 1; n > 0 && i < bus_first; ++i)
+    if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) q.ready_sources.push_back(fds[i].fd);
   if (n > 0 && fds[0].revents) q.Drain(true);
   if (n > 0) bus::NoteReady(fds.data() + bus_first, bus_end - bus_first);
   return n > 0 && extra_fd >= 0 && (fds.back().revents & (POLLIN | POLLHUP | POLLERR));
@@ -234,7 +262,10 @@ enum class Got { kNone, kMessage, kQuit };
 Got Retrieve(MSG* out, HWND filter, UINT lo, UINT hi, bool remove, bool wait) {
   Queue& q = CurrentQueue();
   for (;;) {
-    ServeIncoming();
+    // Right after a wait, its poll tells what is ready among the sources and
+    // the bus; only later are they looked at again.
+    const bool fresh = std::chrono::steady_clock::now() - q.polled_at < kPollFindingsLast;
+    ServeIncoming(false, !fresh);
     std::function<void()> task;
     {
       std::lock_guard<std::mutex> lock(q.mutex);
@@ -266,7 +297,7 @@ Got Retrieve(MSG* out, HWND filter, UINT lo, UINT hi, bool remove, bool wait) {
       task();
       continue;
     }
-    if (RunReadySources(q)) continue;
+    if (RunReadySources(q, fresh ? Look::kFindings : Look::kFull)) continue;
     std::uint64_t next_due;
     {
       std::lock_guard<std::mutex> lock(q.mutex);
@@ -278,6 +309,9 @@ Got Retrieve(MSG* out, HWND filter, UINT lo, UINT hi, bool remove, bool wait) {
       }
     }
     if (!wait) return Got::kNone;
+    // What a handler read ahead of us (a display connection's queue) is not
+    // seen by the poll.
+    if (fresh && RunReadySources(q, Look::kPendingOnly)) continue;
     BlockOnQueue(q, next_due, -1);
   }
 }
@@ -374,10 +408,10 @@ void AppendIncomingPollFds(std::vector<pollfd>* fds) {
   bus::AppendPollFds(fds);
 }
 
-void ServeIncoming(bool woken) {
+void ServeIncoming(bool woken, bool look_at_bus) {
   CurrentQueue().Drain(woken);
   ServeSentMessages();
-  bus::ServeReady();
+  bus::ServeReady(look_at_bus);
 }
 
 void ServeSentMessages() {
@@ -708,7 +742,9 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC proc) {
       it->seq = q->timer_seq++;
     }
   }
-  q->Wake();  // a waiting loop recomputes its time-out
+  // A waiting loop recomputes its time-out; the owner's own loop does so
+  // anyway before it waits again.
+  if (q->tid != GetCurrentThreadId()) q->Wake();
   return hwnd && id == 0 ? 1 : id;
 }
 

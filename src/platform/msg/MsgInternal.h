@@ -102,7 +102,9 @@ void DropTimersOf(HWND hwnd);
 void AppendIncomingPollFds(std::vector<pollfd>* fds);
 // Handles what reached the calling thread (sent messages, bus frames) now,
 // without waiting. `woken`: a poll of AppendIncomingPollFds's fds returned.
-void ServeIncoming(bool woken = false);
+// `look_at_bus` false: the bus is served only where the last wait found it
+// ready (no poll of its own).
+void ServeIncoming(bool woken = false, bool look_at_bus = true);
 
 // --- the bus (Bus.cpp)
 namespace bus {
@@ -120,8 +122,8 @@ void AppendPollFds(std::vector<pollfd>* fds);
 // AppendPollFds gave it (spares ServeReady a poll of its own).
 void NoteReady(const pollfd* fds, std::size_t count);
 // Accepts and handles what is ready on the calling thread's bus sockets;
-// never waits.
-void ServeReady();
+// never waits. `look` false: only what the last wait found ready.
+void ServeReady(bool look = true);
 // A window of another process by class and/or title (empty = any).
 HWND FindRemote(const std::wstring& class_name, const std::wstring& title);
 bool IsRemoteAlive(const std::string& endpoint_id);
