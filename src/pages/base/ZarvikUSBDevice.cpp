@@ -91,6 +91,12 @@ void* CZarvikUSBDevice::GetInterface(LPCTSTR pstrName) { return CHorizontalLayou
 
 void CZarvikUSBDevice::Notify(TNotifyUI& msg) {
   if (!msg.pSender) return;
+  // Most notifications come from outside the page (every tick brings the
+  // device entries' timers): those are told apart by their parents, without
+  // a search of the page by name.
+  CControlUI* up = msg.pSender;
+  while (up && up != this) up = up->GetParent();
+  if (!up) return;
   const CDuiString name = msg.pSender->GetName();
   CControlUI* found = m_pManager ? m_pManager->FindSubControlByName(this, name) : FindSubControl(name);
   if (found != msg.pSender) return;
