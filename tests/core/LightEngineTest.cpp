@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
+#include <thread>
+
 #include "core/LightEngine.h"
+#include "platform/base/Event.h"
 #include "platform/base/Tick.h"
 
 using namespace qova::light;
@@ -345,4 +350,57 @@ TEST_F(Engine, FourColourBlinkWalksTheFourColours) {
     else EXPECT_EQ(c, LedColor{});
   }
   EXPECT_EQ(shown, (std::vector<Rgb>{kFourColorTable[1], kFourColorTable[3], kFourColorTable[1], kFourColorTable[3]}));
+}
+
+// What a lighting thread sleeps on: the ticks asked for, a change of the
+// engine's inputs, or its stop event.
+TEST_F(Engine, SleepTicksEndsOnItsTicksAChangeOrTheStop) {
+  qova::Event stop(true, false);
+  // Every setter of what the steps read wakes the sleeper at once; a wake
+  // is used up by one sleep.
+  const std::function<void()> changes[] = {
+      [&] { e.SetParams(LightParams{}); },
+      [&] { e.SetAreaRecords({Area(1, 4, 0, 0, 1, 2, 3)}); },
+      [&] { e.SetLightSteps({}); },
+      [&] { e.NotifyChanged(); },
+  };
+  for (const auto& change : changes) {
+    change();
+    EXPECT_EQ(e.SleepTicks(stop, 1000), 0);
+  }
+  // Time-out: as many ticks as asked, counted on the program's clock.
+  std::atomic<bool> done{false};
+  std::thread mover([&] {
+    while (!done) {
+      clock->AdvanceUs(qova::kTickUs / 4);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  EXPECT_EQ(e.SleepTicks(stop, 3), 3);
+  EXPECT_EQ(e.SleepTicks(stop, 0), 1);  // at least one
+  done = true;
+  mover.join();
+  clock->AdvanceUs(2 * qova::kTickUs);
+  e.NotifyChanged();
+  EXPECT_EQ(e.SleepTicks(stop, 1000), 0);  // the ticks count from the sleep's start
+  stop.Set();
+  EXPECT_EQ(e.SleepTicks(stop, 1000), -1);
+}
+
+TEST_F(Engine, AreaLightsAnimateOnlyWithMovingRecords) {
+  struct Case {
+    BYTE mode;
+    BYTE inUse;
+    bool moves;
+  };
+  for (const Case& c : {Case{0, 1, true}, Case{0, 0, false}, Case{1, 1, false}, Case{2, 1, true}, Case{2, 0, true},
+                        Case{3, 1, true}, Case{3, 0, false}, Case{4, 1, false}}) {
+    SCOPED_TRACE(testing::Message() << int(c.mode) << "/" << int(c.inUse));
+    LightListEntry r = Area(c.mode, 4, 0, 0, 1, 2, 3);
+    r.inUse = c.inUse;
+    e.SetAreaRecords({LightListEntry{}, r});
+    EXPECT_EQ(e.AreaLightsAnimate(), c.moves);
+  }
+  e.SetAreaRecords({});
+  EXPECT_FALSE(e.AreaLightsAnimate());
 }
