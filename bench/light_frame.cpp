@@ -3,25 +3,11 @@
 // Heap allocations per frame are counted too; the target is none.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <utility>
 #include <vector>
 
+#include "AllocationCount.h"
 #include "core/LightEngine.h"
-
-static std::atomic<long> g_allocs{0};
-
-// Counting replacements of the global allocator (malloc underneath).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using qova::light::LightEngine;
 
@@ -49,11 +35,7 @@ void Frame(benchmark::State& state, void (*step)(LightEngine&), void (*setup)(Li
     benchmark::DoNotOptimize(e.BuildFrame(frame, overlay));
     benchmark::ClobberMemory();
   }
-  state.counters["allocs_per_frame"] =
-      static_cast<double>(g_allocs.load() - before) / static_cast<double>(state.iterations());
-  state.counters["ratio_to_wire"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * kWireSeconds,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  SetFrameCounters(state, before, kWireSeconds);
   benchmark::DoNotOptimize(sink);
 }
 

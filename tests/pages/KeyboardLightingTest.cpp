@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "KeyboardPageBench.h"
 #include "core/LightTables.h"
 #include "platform/base/Tick.h"
 #include "platform/base/Utf.h"
+#include "platform/dui/render/Canvas.h"
 
 using namespace kbtest;
 using qova::sim::Area;
@@ -206,6 +210,40 @@ TEST(KeyboardReactions, AKeyPressLightsItsKeyAndRipples) {
   page.StopLightThread();
 }
 
+// The ripple of a key press in mode 8 as the buttons show it: a picture of
+// the page while it spreads.
+TEST(KeyboardReactions, RippleOnTheButtons) {
+  KeyboardBench b({"keyboard"});
+  Connect(b, "keyboard");
+  CZarvikKeyboardDevice& page = b.page();
+  const int key = 51;
+  const int slot = SlotOf(page, key);
+  ASSERT_GE(slot, 0);
+  SetMode(page, 8, 0);
+  ASSERT_TRUE(b.PumpUntil([&] { return page.GetLedColor(key).level == 0; }));
+  Dev("keyboard").PressKey(static_cast<std::uint8_t>(slot));
+  // Two rows out: the ripple has left the key.
+  ASSERT_TRUE(b.PumpUntil([&] { return page.GetLedColor(8).level > 0 || page.GetLedColor(92).level > 0; }));
+  page.StopLightThread();
+  page.SendLightFrame();
+  b.pm().UpdateLayout();
+  CCanvas canvas(800, 572);
+  canvas.Clear(0xFF000000);
+  b.pm().GetRoot()->Paint(&canvas, RECT{0, 0, 800, 572});
+  if (const char* dir = std::getenv("QOVA_SCREENSHOT_DIR")) canvas.WritePng(std::string(dir) + "/keyboard_ripple.png");
+  // A lit key and a dark one far from it (the space bar row's left end).
+  auto pixel = [&](int position) {
+    const RECT r = page.GetKeyButton(position)->GetPos();
+    return canvas.GetPixel((r.left + r.right) / 2, (r.top + r.bottom) / 2) & 0xFFFFFF;
+  };
+  int lit = -1;
+  for (int p : {8, 92, 30, 72, 50, 52})
+    if (page.GetLedColor(p).level > 0) lit = p;
+  ASSERT_GE(lit, 0);
+  EXPECT_EQ(page.GetLedColor(105).level, 0);
+  EXPECT_NE(pixel(lit), pixel(105));
+}
+
 // A profile code with bit 15: profile in the high byte, a state of kind 2
 // in the low byte.
 TEST(KeyboardReactions, SwitchedProfileCodes) {
@@ -272,4 +310,49 @@ TEST(KeyboardFrames, ARefusedMusicFrameHoldsTheNext) {
   EXPECT_TRUE(b.PumpUntil([&] { return !page.IsFrameHeld(); }, 1000));
   page.SendLightFrame();
   EXPECT_GT(devicetest::LightFrames("keyboard").size(), sent);
+}
+
+// The light thread stepping, the listener reacting to a stream of key
+// events and the UI thread feeding spectra, switching modes and sending
+// frames, all at once (run under the sanitizers too).
+TEST(KeyboardLightingThreads, StepsKeyEventsAndSpectraAtOnce) {
+  KeyboardBench b({"keyboard"});
+  Connect(b, "keyboard");
+  CZarvikKeyboardDevice& page = b.page();
+  AudioLightRecord audio;
+  audio.audioMode = 2;
+  page.SetAudioLightInfo(audio);
+  std::vector<int> slots;
+  for (int p : {51, 52, 30, 72, 0, 105})
+    if (SlotOf(page, p) >= 0) slots.push_back(SlotOf(page, p));
+  ASSERT_FALSE(slots.empty());
+  std::atomic<bool> done{false};
+  std::thread keys([&] {
+    auto& device = Dev("keyboard");
+    for (int i = 0; !done.load(); ++i) {
+      const auto slot = static_cast<std::uint8_t>(slots[static_cast<std::size_t>(i) % slots.size()]);
+      if (i % 2) device.ReleaseKey(slot); else device.PressKey(slot);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  std::vector<std::int32_t> spectrum(500, 1500);
+  const std::int32_t levels[6] = {10, 20, 30, 40, 50, 60};
+  const int modes[] = {8, 29, 25, 7, 9, 14, 30};
+  for (int round = 0; round < 14; ++round) {
+    SetMode(page, modes[round % 7]);
+    for (int i = 0; i < 10; ++i) {
+      page.SetAudioSpectrum(spectrum.data(), 500);
+      page.SetAudioLevels(levels, 6);
+      page.SendLightFrame();
+      qova::PumpMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  done.store(true);
+  keys.join();
+  page.StopLightThread();
+  page.CloseInputInterface(CZarvikKeyboardDevice::kInputCable);
+  EXPECT_FALSE(page.IsInputInterfaceOpen(CZarvikKeyboardDevice::kInputCable));
+  EXPECT_EQ(qova::WorkerThread::LateThreadCount(), 0);
+  CZarvikKeyboardDevice::ResetBeatAccumulator();
 }

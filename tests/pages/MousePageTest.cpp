@@ -263,7 +263,7 @@ TEST(MouseListener, AListenerBlockedInItsReadStopsAtOnce) {
   bench.page().StopSyncThread(MOUSE_INPUT_CABLE);
   EXPECT_FALSE(bench.page().IsSyncThreadRunning(MOUSE_INPUT_CABLE));
   EXPECT_EQ(qova::WorkerThread::LateThreadCount(), 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(CInputListener::kStopTimeoutMs));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(CDeviceInputListener::kStopTimeoutMs));
 }
 
 TEST(MouseLighting, ZoneWaveSpreadsTheWheelSevenPositionsAZone) {

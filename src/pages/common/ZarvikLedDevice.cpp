@@ -64,7 +64,9 @@ const std::array<std::array<int, 2>, CZarvikLedDevice::kMarqueePairCount> CZarvi
 }};
 
 CZarvikLedDevice::CZarvikLedDevice(int kind, std::unique_ptr<CBasicProfiledata> profile)
-    : m_profile(std::move(profile)), m_listener(m_inputChannel, false, "device sync") {
+    : m_profile(std::move(profile)), m_listener(m_inputChannel, false,
+                 CDeviceInputListener::Options{"device sync", CDeviceInputListener::kLedSyncExitText, kListenerStopMs,
+                                               false}) {
   m_listener.SetHandler([this](USAGE code) { OnInputCode(code); });
   SetDeviceKind(kind, 0);
   // Pad and headset have a cable only: full-size chunks from the first
@@ -447,15 +449,10 @@ void CZarvikLedDevice::StopLightThread() {
 // The pad and the headset have one input interface, whatever the slot's type.
 bool CZarvikLedDevice::IsInputInterfaceOpen(int) { return m_listener.IsOpen(); }
 
-bool CZarvikLedDevice::OpenInputInterface(const wchar_t* path, int) {
-  if (m_listener.IsOpen()) return true;
-  return m_listener.Open(path);
-}
+// An open interface is kept, with its listener.
+bool CZarvikLedDevice::OpenInputInterface(const wchar_t* path, int) { return m_listener.Open(path); }
 
-void CZarvikLedDevice::CloseInputInterface(int) {
-  m_listener.Stop(kListenerStopMs);
-  m_listener.Close();
-}
+void CZarvikLedDevice::CloseInputInterface(int) { m_listener.Close(); }
 
 void CZarvikLedDevice::OnInputCode(USAGE code) {
   if (code != INPUT_SYNC_REQUEST) return;

@@ -18,7 +18,7 @@
 #include "core/BasicProfiledata.h"
 #include "pages/base/ZarvikUSBDevice.h"
 #include "core/MainWindowMessages.h"
-#include "pages/common/InputListener.h"
+#include "pages/common/DeviceInputListener.h"
 #include "platform/base/CriticalSection.h"
 #include "platform/base/Thread.h"
 
@@ -163,7 +163,7 @@ class CZarvikLedDevice : public CZarvikUSBDevice {
   mutable qova::CriticalSection m_blockLock;
   SettingsBlock m_block{};
   qova::WorkerThread m_lightThread;
-  CInputListener m_listener;
+  CDeviceInputListener m_listener;
   int m_lightCounter = 0;            // the lighting thread
   std::uint8_t m_marqueeTick = 0;    // the lighting thread
 };

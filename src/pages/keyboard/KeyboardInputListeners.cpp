@@ -1,7 +1,7 @@
 // The keyboard's input interfaces (type 1 by cable, 9 through the receiver)
 // and what their reports ask for: a sync, a profile reset and sync, or a
 // profile the keyboard switched to by itself.
-#include "pages/common/InputListener.h"
+#include "pages/common/DeviceInputListener.h"
 #include "pages/base/DeviceOptionUI.h"
 #include "pages/keyboard/ZarvikKeyboardDevice.h"
 #include "platform/base/DebugLog.h"
@@ -13,11 +13,11 @@ constexpr UINT kSyncDelayMs = 50;
 
 }  // namespace
 
-CInputListener* CZarvikKeyboardDevice::ListenerOf(int type) {
+CDeviceInputListener* CZarvikKeyboardDevice::ListenerOf(int type) {
   if (type != kInputCable && type != kInputReceiver) return nullptr;
-  std::unique_ptr<CInputListener>& slot = type == kInputCable ? m_cableListener : m_receiverListener;
+  std::unique_ptr<CDeviceInputListener>& slot = type == kInputCable ? m_cableListener : m_receiverListener;
   if (!slot) {
-    slot = std::make_unique<CInputListener>(GetInputChannel(), type == kInputReceiver,
+    slot = std::make_unique<CDeviceInputListener>(GetInputChannel(), type == kInputReceiver,
                                             type == kInputCable ? "keyboard listener" : "keyboard receiver listener");
     slot->SetHandler([this](USAGE code) { OnInputCode(code); });
   }
@@ -25,28 +25,28 @@ CInputListener* CZarvikKeyboardDevice::ListenerOf(int type) {
 }
 
 bool CZarvikKeyboardDevice::OpenInputInterface(const wchar_t* path, int type) {
-  CInputListener* listener = ListenerOf(type);
+  CDeviceInputListener* listener = ListenerOf(type);
   // Open stops a listener an earlier open left running before it opens.
   return listener && path && listener->Open(path);
 }
 
 bool CZarvikKeyboardDevice::ReopenInputInterface(const wchar_t* path, int type) {
-  CInputListener* listener = ListenerOf(type);
+  CDeviceInputListener* listener = ListenerOf(type);
   return listener && path && listener->Reopen(path);
 }
 
 void CZarvikKeyboardDevice::CloseInputInterface(int type) {
-  CInputListener* listener = ListenerOf(type);
+  CDeviceInputListener* listener = ListenerOf(type);
   if (listener && listener->IsOpen()) listener->Close();
 }
 
 bool CZarvikKeyboardDevice::IsInputInterfaceOpen(int type) {
-  CInputListener* listener = ListenerOf(type);
+  CDeviceInputListener* listener = ListenerOf(type);
   return listener && listener->IsOpen();
 }
 
 void CZarvikKeyboardDevice::StopSyncThread(int type) {
-  std::unique_ptr<CInputListener>& slot = type == kInputCable ? m_cableListener : m_receiverListener;
+  std::unique_ptr<CDeviceInputListener>& slot = type == kInputCable ? m_cableListener : m_receiverListener;
   if ((type == kInputCable || type == kInputReceiver) && slot) slot->Stop();
 }
 

@@ -17,7 +17,7 @@
 #include "core/BasicProfiledata.h"
 #include "core/KeyboardProfiledata.h"
 #include "pages/base/ZarvikUSBDevice.h"
-#include "pages/common/InputListener.h"
+#include "pages/common/DeviceInputListener.h"
 #include "platform/base/Thread.h"
 #include "pages/keyboard/KeyboardBlocks.h"
 #include "pages/keyboard/KeyboardEffects.h"
@@ -397,7 +397,7 @@ class CZarvikKeyboardDevice : public CZarvikUSBDevice {
   void EditorFromFrame(int n);
   // The frames of a finished load land in the list and the editor.
   void LandLoadedFrames(int set, const std::string& preview, int otherEntries);
-  CInputListener* ListenerOf(int type);
+  CDeviceInputListener* ListenerOf(int type);
   void LightThreadProc(qova::Event& stop);
   // The step of the light mode once `count` reached its threshold.
   void RunLightStep(int mode, int speed, int& count);
@@ -439,8 +439,8 @@ class CZarvikKeyboardDevice : public CZarvikUSBDevice {
   int m_nScreenSet = 0;
   std::atomic<int> m_nSyncReload{0};
   qova::WorkerThread m_lightThread;
-  std::unique_ptr<CInputListener> m_cableListener;
-  std::unique_ptr<CInputListener> m_receiverListener;
+  std::unique_ptr<CDeviceInputListener> m_cableListener;
+  std::unique_ptr<CDeviceInputListener> m_receiverListener;
   // The state byte of the last profile report, with kReportedStateSet.
   std::atomic<int> m_nReportedState{0};
   int m_nKeyShakeMax = kKeyShakeMaximum;

@@ -12,41 +12,41 @@ constexpr const wchar_t* kSyncText = L"接收到自动添加设备的同步信�
 
 }  // namespace
 
-CInputListener* CZarvikMouseDevice::ListenerOf(int type) {
+CDeviceInputListener* CZarvikMouseDevice::ListenerOf(int type) {
   if (type == MOUSE_INPUT_CABLE) return m_cableListener.get();
   if (type == MOUSE_INPUT_RECEIVER) return m_receiverListener.get();
   return nullptr;
 }
 
 bool CZarvikMouseDevice::OpenInputInterface(const wchar_t* path, int type) {
-  CInputListener* l = ListenerOf(type);
+  CDeviceInputListener* l = ListenerOf(type);
   return l && l->Open(path);
 }
 
 bool CZarvikMouseDevice::ReopenInputInterface(const wchar_t* path, int type) {
-  CInputListener* l = ListenerOf(type);
+  CDeviceInputListener* l = ListenerOf(type);
   return l && l->Reopen(path);
 }
 
 bool CZarvikMouseDevice::IsInputInterfaceOpen(int type) {
-  CInputListener* l = ListenerOf(type);
+  CDeviceInputListener* l = ListenerOf(type);
   return l && l->IsOpen();
 }
 
 void CZarvikMouseDevice::CloseInputInterface(int type) {
-  if (CInputListener* l = ListenerOf(type)) l->Close();
+  if (CDeviceInputListener* l = ListenerOf(type)) l->Close();
 }
 
 void CZarvikMouseDevice::StartSyncThread(int type) {
-  if (CInputListener* l = ListenerOf(type)) l->Start();
+  if (CDeviceInputListener* l = ListenerOf(type)) l->Start();
 }
 
 void CZarvikMouseDevice::StopSyncThread(int type) {
-  if (CInputListener* l = ListenerOf(type)) l->Stop();
+  if (CDeviceInputListener* l = ListenerOf(type)) l->Stop();
 }
 
 bool CZarvikMouseDevice::IsSyncThreadRunning(int type) {
-  CInputListener* l = ListenerOf(type);
+  CDeviceInputListener* l = ListenerOf(type);
   return l && l->IsRunning();
 }
 

@@ -37,8 +37,8 @@ CZarvikMouseDevice::CZarvikMouseDevice() : m_random(0x4D53u) {
   SetLightRestart(1);
   SetPreviewLed(-1);
   m_profile.SetDefaultProfilePath(GetDefaultProfilePath());
-  m_cableListener = std::make_unique<CInputListener>(m_inputChannel, false, "mouse listener (cable)");
-  m_receiverListener = std::make_unique<CInputListener>(m_inputChannel, true, "mouse listener (receiver)");
+  m_cableListener = std::make_unique<CDeviceInputListener>(m_inputChannel, false, "mouse listener (cable)");
+  m_receiverListener = std::make_unique<CDeviceInputListener>(m_inputChannel, true, "mouse listener (receiver)");
   m_cableListener->SetHandler([this](USAGE code) { HandleInputCode(MOUSE_INPUT_CABLE, code); });
   m_receiverListener->SetHandler([this](USAGE code) { HandleInputCode(MOUSE_INPUT_RECEIVER, code); });
 }

@@ -20,7 +20,7 @@
 #include "core/MainWindowMessages.h"
 #include "core/MouseProfiledata.h"
 #include "pages/base/ZarvikUSBDevice.h"
-#include "pages/common/InputListener.h"
+#include "pages/common/DeviceInputListener.h"
 #include "pages/mouse/MouseDeviceData.h"
 #include "platform/base/Thread.h"
 
@@ -151,7 +151,7 @@ class CZarvikMouseDevice : public CZarvikUSBDevice {
   CDuiString Translate(const wchar_t* key);
 
  private:
-  CInputListener* ListenerOf(int type);
+  CDeviceInputListener* ListenerOf(int type);
   void HandleInputCode(int type, USAGE code);
   void RunQueuedReports();
   CControlUI* Find(const CDuiString& name);
@@ -193,8 +193,8 @@ class CZarvikMouseDevice : public CZarvikUSBDevice {
   std::minstd_rand m_random;
   qova::WorkerThread m_lightThread;
 
-  std::unique_ptr<CInputListener> m_cableListener;
-  std::unique_ptr<CInputListener> m_receiverListener;
+  std::unique_ptr<CDeviceInputListener> m_cableListener;
+  std::unique_ptr<CDeviceInputListener> m_receiverListener;
   std::mutex m_reportMutex;
   std::deque<USAGE> m_reports;
 };

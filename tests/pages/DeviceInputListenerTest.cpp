@@ -4,13 +4,17 @@
 // closing never leave two listeners or a stray one behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/channel/ChannelTestUtil.h"
-#include "pages/common/InputListener.h"
+#include "pages/common/DeviceInputListener.h"
+#include "platform/base/DebugLog.h"
 #include "platform/base/Utf.h"
 #include "sim/VirtualDevices.h"
 
@@ -51,12 +55,12 @@ struct Fixture {
   }
   HidTransportChannel channel;
   Codes codes;
-  CInputListener listener;
+  CDeviceInputListener listener;
 };
 
 }  // namespace
 
-TEST(InputListener, CodesOfCableAndReceiverReachTheHandler) {
+TEST(DeviceInputListener, CodesOfCableAndReceiverReachTheHandler) {
   struct Case {
     const char* device;
     bool receiver;
@@ -77,7 +81,7 @@ TEST(InputListener, CodesOfCableAndReceiverReachTheHandler) {
   }
 }
 
-TEST(InputListener, ABlockedListenerStopsAtOnceAndClosesItsInterface) {
+TEST(DeviceInputListener, ABlockedListenerStopsAtOnceAndClosesItsInterface) {
   VirtualBench bench({"mouse"});
   Fixture f(false);
   const std::wstring path = InputPathOf("mouse");
@@ -85,14 +89,14 @@ TEST(InputListener, ABlockedListenerStopsAtOnceAndClosesItsInterface) {
   ASSERT_TRUE(f.listener.IsRunning());
   // Nothing arrives: the thread sits in a read without a time-out, so
   // ending within the stop's wait proves the read was cut short.
-  EXPECT_TRUE(f.listener.Stop(CInputListener::kStopTimeoutMs));
+  EXPECT_TRUE(f.listener.Stop(CDeviceInputListener::kStopTimeoutMs));
   EXPECT_FALSE(f.listener.IsRunning());
   EXPECT_FALSE(f.listener.IsOpen());
   EXPECT_FALSE(f.listener.Record().IsOpen());
   EXPECT_EQ(qova::WorkerThread::LateThreadCount(), 0);
 }
 
-TEST(InputListener, OpenReopenAndCloseKeepOneListenerAtMost) {
+TEST(DeviceInputListener, OpenReopenAndCloseKeepOneListenerAtMost) {
   VirtualBench bench({"mouse"});
   const std::wstring good = InputPathOf("mouse");
   const std::wstring bad = L"hid#vid_320f&pid_221c&mi_01&col03#nowhere";
@@ -132,5 +136,52 @@ TEST(InputListener, OpenReopenAndCloseKeepOneListenerAtMost) {
   }
   f.listener.Close();
   EXPECT_EQ(f.codes.Get().size(), expected);
+  EXPECT_EQ(qova::WorkerThread::LateThreadCount(), 0);
+}
+
+// The pad's and headset's form: an open interface is kept with its
+// listener, and the thread ends with their own text.
+TEST(DeviceInputListener, OptionsKeepAnOpenInterfaceAndNameTheExit) {
+  VirtualBench bench({"mouse"});
+  std::mutex mutex;
+  std::vector<std::string> texts;
+  qova::SetDebugSink([&](const std::string& t) {
+    std::lock_guard<std::mutex> lock(mutex);
+    texts.push_back(t);
+  });
+  HidTransportChannel channel;
+  Codes codes;
+  CDeviceInputListener listener(channel, false,
+                                CDeviceInputListener::Options{"pad listener", CDeviceInputListener::kLedSyncExitText,
+                                                              1000, false});
+  listener.SetHandler([&](USAGE code) { codes.Add(code); });
+  const std::wstring path = InputPathOf("mouse");
+  ASSERT_TRUE(listener.Open(path.c_str()));
+  ASSERT_TRUE(listener.Open(path.c_str())) << "kept";
+  qova::sim::VirtualDevices::Instance().Get("mouse").SendCode(0x0401);
+  ASSERT_TRUE(codes.WaitFor(1));
+  EXPECT_TRUE(listener.Stop());
+  qova::FlushDebugOutput();
+  qova::SetDebugSink(nullptr);
+  std::lock_guard<std::mutex> lock(mutex);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), qova::WideToUtf8String(CDeviceInputListener::kLedSyncExitText)), 1)
+      << "one listener ended";
+}
+
+// The device goes away while the listener waits in its read: the read
+// fails, the listener waits on its stop event and stops in time.
+TEST(DeviceInputListener, UnplugDuringTheReadIsClean) {
+  VirtualBench bench({"mouse"});
+  Fixture f(false);
+  const std::wstring path = InputPathOf("mouse");
+  ASSERT_TRUE(f.listener.Open(path.c_str()));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(qova::sim::VirtualDevices::Instance().Unplug("mouse"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(f.listener.Stop());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(CDeviceInputListener::kStopTimeoutMs));
+  f.listener.Close();
+  EXPECT_FALSE(f.listener.Record().IsOpen());
   EXPECT_EQ(qova::WorkerThread::LateThreadCount(), 0);
 }

@@ -1,36 +1,38 @@
-#include "pages/common/InputListener.h"
+#include "pages/common/DeviceInputListener.h"
+
+#include <utility>
 
 #include "platform/base/DebugLog.h"
 
 namespace {
 
 constexpr const wchar_t* kReportText = L"接收到自动添加设备的同步信息要求  TEST";
-constexpr const wchar_t* kExitText = L"MS 设备同步线程设定退出";
 constexpr const wchar_t* kEndedText = L"线程退出：：对象处于激发状态\n";
 
 }  // namespace
 
-CInputListener::CInputListener(HidTransportChannel& channel, bool receiver, std::string name)
-    : channel_(channel), receiver_(receiver), name_(std::move(name)) {
+CDeviceInputListener::CDeviceInputListener(HidTransportChannel& channel, bool receiver, Options options)
+    : channel_(channel), receiver_(receiver), options_(std::move(options)) {
   thread_.SetAbortHook([this] { CloseRecord(); });
 }
 
-CInputListener::~CInputListener() { Close(); }
+CDeviceInputListener::~CDeviceInputListener() { Close(); }
 
-bool CInputListener::IsOpen() const { return receiver_ ? channel_.IsReceiverOpen() : channel_.IsOpen(); }
+bool CDeviceInputListener::IsOpen() const { return receiver_ ? channel_.IsReceiverOpen() : channel_.IsOpen(); }
 
-void CInputListener::SetOpenFlag(bool open) {
+void CDeviceInputListener::SetOpenFlag(bool open) {
   if (receiver_) channel_.SetReceiverOpen(open);
   else channel_.SetOpen(open);
 }
 
-void CInputListener::CloseRecord() {
+void CDeviceInputListener::CloseRecord() {
   qova::CriticalSectionLock lock(Lock());
   SetOpenFlag(false);
   Record().Close();  // wakes a read pending on the listener thread
 }
 
-bool CInputListener::Open(const wchar_t* path) {
+bool CDeviceInputListener::Open(const wchar_t* path) {
+  if (!options_.reopenOpenInterface && IsOpen()) return true;
   // A listener that a failed open left behind would otherwise run twice.
   Stop();
   bool open = false;
@@ -44,23 +46,24 @@ bool CInputListener::Open(const wchar_t* path) {
   return open;
 }
 
-bool CInputListener::Reopen(const wchar_t* path) {
+bool CDeviceInputListener::Reopen(const wchar_t* path) {
   Close();
   return Open(path);
 }
 
-void CInputListener::Close() {
+void CDeviceInputListener::Close() {
   Stop();
   CloseRecord();
 }
 
-bool CInputListener::Start() {
+bool CDeviceInputListener::Start() {
   HidTransportChannel* channel = &channel_;
   HidDeviceRecord* record = &Record();
   const bool receiver = receiver_;
   CodeHandler handler = handler_;
+  const wchar_t* exitText = options_.exitText;
   return thread_.Start(
-      [channel, record, receiver, handler](qova::Event& stop) {
+      [channel, record, receiver, handler, exitText](qova::Event& stop) {
         for (;;) {
           if (stop.IsSet()) break;
           if (!(receiver ? channel->IsReceiverOpen() : channel->IsOpen())) {
@@ -76,12 +79,12 @@ bool CInputListener::Start() {
           DebugOutput(kReportText);
           if (handler) handler(code);
         }
-        DebugOutput(kExitText);
+        DebugOutput(exitText);
       },
-      name_);
+      options_.name);
 }
 
-bool CInputListener::Stop(DWORD timeoutMs) {
+bool CDeviceInputListener::Stop(DWORD timeoutMs) {
   if (!thread_.Running()) return true;
   const bool ended = thread_.Stop(timeoutMs);
   if (ended) DebugOutput(kEndedText);
