@@ -172,40 +172,37 @@ void SetMode(CZarvikKeyboardDevice& page, int mode, int speed = 4, BYTE colorful
   page.ApplyProfile();
 }
 
-// Connected with its light thread and the cable's input interface.
-void Connect(KeyboardBench& b, const std::string& dev) {
-  b.Build();
-  ASSERT_TRUE(b.Attach(dev));
-  b.page().OnDeviceConnected();
-  const std::wstring input = qova::Utf8ToWideString(VirtualDevices::Instance().InputPath(dev));
-  const int type = dev == "keyboard" ? CZarvikKeyboardDevice::kInputCable : CZarvikKeyboardDevice::kInputReceiver;
-  ASSERT_TRUE(b.page().OpenInputInterface(input.c_str(), type));
-}
-
 int SlotOf(CZarvikKeyboardDevice& page, int position) {
   auto it = page.KeySlotMap().find(position);
   return it == page.KeySlotMap().end() ? -1 : it->second;
+}
+
+// Connected, in `mode` with every key dark: the slot of the key at `position`.
+void ArmKey(KeyboardBench& b, int position, int mode, int speed, std::uint8_t* slot) {
+  ConnectWithInput(b, "keyboard");
+  const int s = SlotOf(b.page(), position);
+  ASSERT_GE(s, 0);
+  *slot = static_cast<std::uint8_t>(s);
+  SetMode(b.page(), mode, speed);
+  ASSERT_TRUE(b.PumpUntil([&] { return b.page().GetLedColor(position).level == 0; }));
 }
 
 }  // namespace
 
 TEST(KeyboardReactions, AKeyPressLightsItsKeyAndRipples) {
   KeyboardBench b({"keyboard"});
-  Connect(b, "keyboard");
-  CZarvikKeyboardDevice& page = b.page();
   const int key = 51;
-  const int slot = SlotOf(page, key);
-  ASSERT_GE(slot, 0);
-  SetMode(page, 8);
-  ASSERT_TRUE(b.PumpUntil([&] { return page.GetLedColor(key).level == 0; }));
-  Dev("keyboard").PressKey(static_cast<std::uint8_t>(slot));
+  std::uint8_t slot = 0;
+  ArmKey(b, key, 8, 4, &slot);
+  CZarvikKeyboardDevice& page = b.page();
+  Dev("keyboard").PressKey(slot);
   ASSERT_TRUE(b.PumpUntil([&] { return page.GetLedColor(key).level > 0; }));
   EXPECT_TRUE(b.PumpUntil([&] { return page.GetLedColor(30).level > 0; })) << "the ripple reaches the key above";
   // Mode 7 answers releases too; a slot without a key does nothing.
   SetMode(page, 7);
   ASSERT_TRUE(b.PumpUntil([&] { return page.GetLedColor(key).level == 0; }));
   Dev("keyboard").SendCode(0x6FF);
-  Dev("keyboard").ReleaseKey(static_cast<std::uint8_t>(slot));
+  Dev("keyboard").ReleaseKey(slot);
   EXPECT_TRUE(b.PumpUntil([&] { return page.GetLedColor(key).level > 0; }));
   page.StopLightThread();
 }
@@ -214,14 +211,11 @@ TEST(KeyboardReactions, AKeyPressLightsItsKeyAndRipples) {
 // the page while it spreads.
 TEST(KeyboardReactions, RippleOnTheButtons) {
   KeyboardBench b({"keyboard"});
-  Connect(b, "keyboard");
-  CZarvikKeyboardDevice& page = b.page();
   const int key = 51;
-  const int slot = SlotOf(page, key);
-  ASSERT_GE(slot, 0);
-  SetMode(page, 8, 0);
-  ASSERT_TRUE(b.PumpUntil([&] { return page.GetLedColor(key).level == 0; }));
-  Dev("keyboard").PressKey(static_cast<std::uint8_t>(slot));
+  std::uint8_t slot = 0;
+  ArmKey(b, key, 8, 0, &slot);
+  CZarvikKeyboardDevice& page = b.page();
+  Dev("keyboard").PressKey(slot);
   // Two rows out: the ripple has left the key.
   ASSERT_TRUE(b.PumpUntil([&] { return page.GetLedColor(8).level > 0 || page.GetLedColor(92).level > 0; }));
   page.StopLightThread();
@@ -248,7 +242,7 @@ TEST(KeyboardReactions, RippleOnTheButtons) {
 // in the low byte.
 TEST(KeyboardReactions, SwitchedProfileCodes) {
   KeyboardBench b({"keyboard"});
-  Connect(b, "keyboard");
+  ConnectWithInput(b, "keyboard");
   CZarvikKeyboardDevice& page = b.page();
   Dev("keyboard").SendCode(0xA305);
   ASSERT_TRUE(b.PumpUntil([&] { return page.GetSettingsImage()[17] == 0x05; }));
@@ -317,7 +311,7 @@ TEST(KeyboardFrames, ARefusedMusicFrameHoldsTheNext) {
 // frames, all at once (run under the sanitizers too).
 TEST(KeyboardLightingThreads, StepsKeyEventsAndSpectraAtOnce) {
   KeyboardBench b({"keyboard"});
-  Connect(b, "keyboard");
+  ConnectWithInput(b, "keyboard");
   CZarvikKeyboardDevice& page = b.page();
   AudioLightRecord audio;
   audio.audioMode = 2;

@@ -12,15 +12,9 @@ using qova::sim::VirtualDevices;
 
 namespace {
 
-// The page with both channels on the keyboard and its cable input interface open.
+// The page with both channels on the keyboard and its input interface open.
 void Connect(KeyboardBench& b, const std::string& dev) {
-  b.Build();
-  ASSERT_TRUE(b.Attach(dev));
-  b.page().OnDeviceConnected();
-  const std::wstring input = qova::Utf8ToWideString(VirtualDevices::Instance().InputPath(dev));
-  const int type = dev == "keyboard" ? CZarvikKeyboardDevice::kInputCable : CZarvikKeyboardDevice::kInputReceiver;
-  ASSERT_TRUE(b.page().OpenInputInterface(input.c_str(), type));
-  ASSERT_TRUE(b.page().IsInputInterfaceOpen(type));
+  ConnectWithInput(b, dev);
   qova::sim::TrafficLog::Global().Clear();
 }
 

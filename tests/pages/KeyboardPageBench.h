@@ -18,6 +18,7 @@
 #include "pages/PageControls.h"
 #include "pages/keyboard/ZarvikKeyboardDevice.h"
 #include "panels/ProgramControls.h"
+#include "platform/base/Utf.h"
 #include "platform/dui/UIlib.h"
 #include "platform/msg/MessageQueue.h"
 #include "platform/msg/Window.h"
@@ -142,6 +143,18 @@ class KeyboardBench {
   CZarvikKeyboardDevice* page_ = nullptr;
   CDeviceOptionUI* entry_ = nullptr;
 };
+
+// Connected (its light thread runs) with the cable's or the receiver's
+// input interface open.
+inline void ConnectWithInput(KeyboardBench& b, const std::string& dev) {
+  b.Build();
+  ASSERT_TRUE(b.Attach(dev));
+  b.page().OnDeviceConnected();
+  const std::wstring input = qova::Utf8ToWideString(qova::sim::VirtualDevices::Instance().InputPath(dev));
+  const int type = dev == "keyboard" ? CZarvikKeyboardDevice::kInputCable : CZarvikKeyboardDevice::kInputReceiver;
+  ASSERT_TRUE(b.page().OpenInputInterface(input.c_str(), type));
+  ASSERT_TRUE(b.page().IsInputInterfaceOpen(type));
+}
 
 // The commands the device received, in order.
 inline std::vector<BYTE> Commands(const std::string& device) {
