@@ -183,10 +183,16 @@ LRESULT CMainWnd::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
       KillTimer(m_hWnd, wParam);
       ShowTrayMenu();
       break;
+    case TIMER_PROFILE_SWITCH:
+      KillTimer(m_hWnd, wParam);
+      OnProfileSelected();
+      break;
+    case TIMER_GAME_LIGHT_RESTORE:
+      KillTimer(m_hWnd, wParam);
+      RestoreGameLight();
+      break;
     case TIMER_UPLOAD_PROGRESS:
     case TIMER_UPLOAD_DONE:
-    case TIMER_PROFILE_SWITCH:
-    case TIMER_GAME_LIGHT_RESTORE:
       // Their actions come with their features; the timer still fires once.
       KillTimer(m_hWnd, wParam);
       break;
@@ -231,6 +237,7 @@ void CMainWnd::RaiseWindow() {
 void CMainWnd::ExitProgram() {
   if (m_bExiting || !m_hWnd) return;
   m_bExiting = true;
+  m_deviceHook.UnInstallKeyHook();
   CloseChildWindows();
   for (CWindowWnd* child : m_childWindows) {
     if (child && child->GetHWND()) DestroyWindow(child->GetHWND());

@@ -29,6 +29,7 @@
 #include "platform/base/Event.h"
 #include "platform/dui/tray/UITrayIcon.h"
 #include "shell/LightSync.h"
+#include "shell/DeviceHook.h"
 #include "shell/WorkerSlots.h"
 
 namespace qova {
@@ -265,12 +266,127 @@ class CMainWnd : public WindowImplBase {
   // --- operations of features still to come (MainWndPending.cpp) ---
   void OpenSkinChooser();
   void OpenSetWnd(bool centred);
-  void ApplyKeyAssignment();
   void ShowScreenEditor();
   void HideScreenEditor();
   void ResetScreenFunctionSwitch();
   // Whether key n of a mouse page holds the only left-button function.
   bool IsLastLeftButtonKey(CZarvikUSBDevice* page, int n);
+
+  // --- input hook, keys and macros (MainWndHook.cpp, MainWndKeysMacros.cpp) ---
+  CDeviceHook& DeviceHook() { return m_deviceHook; }
+  // WM_HOOK_CONTROL: 1 captures a key for the key-name box, 0 ends it.
+  void OnHookControl(WPARAM on);
+  // A recording's hook on (mode 4, 8, 16, 32) or off; the bars follow.
+  void SetHookState(int hookMode, bool on);
+  // bars: the device bar and profile bar enabled when idle; the key panel's
+  // edit buttons enabled while an edit is pending.
+  void SetKeyEditState(bool bars, bool idle);
+  bool IsKeyEditIdle() const { return m_bKeyEditIdle; }
+  bool IsMacroRecording() const { return m_bMacroRecording; }
+  // The hook messages (their records through CDeviceHook).
+  bool OnHookMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
+  void OnHookSingleKey(WPARAM wParam, LPARAM lParam);
+  void OnHookKbMacro(WPARAM wParam, LPARAM lParam);
+  void OnHookKbMacroPrevious(WPARAM wParam, LPARAM lParam);
+  void OnHookKbMacroLater(WPARAM wParam, LPARAM lParam);
+  void OnHookKbMacroSingle(WPARAM wParam, LPARAM lParam);
+  void OnHookMsMacro(WPARAM wParam, LPARAM lParam);
+  void OnHookMsMacroPrevious(WPARAM wParam, LPARAM lParam);
+  void OnHookMsMacroLater(WPARAM wParam, LPARAM lParam);
+  void OnHookMsMacroSingle(WPARAM wParam, LPARAM lParam);
+  // The key panel.
+  void OnKeyFunctionSelect();
+  void OnMacroRunModeSelect();
+  void ApplyKeyAssignment();
+  void ShowDefaultKeyAssignment();
+  void CancelKeyAssignment();
+  void WriteKeysAndMacros();
+  void OnComboCheckSelect(int n);
+  void ToggleFnLayer();
+  void OnKeyShakeSlider();
+  void ToggleProfileMenu();
+  // The macro panel.
+  void OnStartMacroRecord();
+  void StartMacroRecord(int timeMode, int hookMode);
+  void StopMacroRecord();
+  void AddMacroCommand();
+  void DeleteMacroCommand();
+  void RenameMacroCommand();
+  void SaveMacroCommand();
+  void CancelMacroCommand();
+  void ImportMacroCommand();
+  void ExportMacroCommand();
+  void MoveMacroActionUp();
+  void MoveMacroActionDown();
+  void MoveMacroActionToTop();
+  void MoveMacroActionToBottom();
+  void DeleteMacroAction();
+  void DeleteAllMacroActions();
+  void OnMacroListSelect();
+  void InsertMacroMoveX(bool left);
+  void InsertMacroMoveY(bool up);
+  void InsertMacroLeftDown();
+  void InsertMacroLeftUp();
+  void InsertMacroRightDown();
+  void InsertMacroRightUp();
+  void InsertMacroMiddleDown();
+  void InsertMacroMiddleUp();
+  void InsertMacroForwardDown();
+  void InsertMacroForwardUp();
+  void InsertMacroBackDown();
+  void InsertMacroBackUp();
+  // The macro write of a switch, a reset or "key_butt_prosave": 0 and -1
+  // go on (-1 after "message_text_7"); any other result was shown with
+  // "message_text_16" and ends the command.
+  int WriteAssignedMacros(CZarvikUSBDevice* page);
+  // "message_text_16" with the number in place of its first "%d".
+  CDuiString FormatMacroWriteFailure(int result);
+
+  // --- shooting assist and headset (MainWndShootHeadset.cpp) ---
+  void ShowMouseOptionPage(int n);
+  void OnShootGunSelect(int n);
+  void OnShootBulletSelect(int n);
+  void StepShootBullet(int next);
+  void SaveShootBullet();
+  void OnBulletXCheck();
+  void OnBulletYCheck();
+  void WriteShootDataCommand();
+  void ResetShootGun();
+  void ImportShootFileCommand();
+  void ExportShootFileCommand();
+  void OnMagicEnable();
+  void OnMagicSelect(int n);
+  void OnHeadsetMuteOption();
+  void OnHeadsetVolumeSlider();
+  void OnMicMuteOption();
+  void OnMicVolumeSlider();
+  void OnEqBandSlider(int n);
+  void OnEqModeSelect(int n);
+  void OnCustomEqSelect();
+  void SaveCustomEqCommand();
+  void DeleteCustomEqCommand();
+
+  // --- profiles and the common file dialogs (MainWndProfile.cpp) ---
+  // 1 with the chosen path, 0 when cancelled.
+  int ShowOpenFileDialog(LPCTSTR filter, HWND owner, CDuiString& path);
+  int ShowSaveFileDialog(LPCTSTR filter, HWND owner, CDuiString& path);
+  void OnAddProfile();
+  void OnDeleteProfile();
+  void OnCopyProfile();
+  void OnImportProfile();
+  void OnExportProfile();
+  void OnRenameProfile();
+  void OnResetProfile();
+  void OnRestoreDefaultProfile();
+  void OnProfileSelected();
+  // The page loads its (new) current profile, shows it and writes it.
+  void SwitchToCurrentProfile(CZarvikUSBDevice* page);
+
+  // --- game lighting and menu commands (MainWndGame.cpp) ---
+  void OnGameEvent(WPARAM wParam, LPARAM lParam);
+  void RestoreGameLight();
+  void OnMenuCommand(const CDuiString& name);
+  void ShowMacroActionMenu(TNotifyUI& msg);
 
   // Lists the program reaches the pages through.
   const std::vector<CZarvikUSBDevice*>& MousePadPages() const { return m_mousePadPages; }
@@ -396,4 +512,9 @@ class CMainWnd : public WindowImplBase {
   qova::Event m_lightSyncWake{false, false};
   std::atomic<std::uint64_t> m_lightSyncWakeups{0};
   qova::CriticalSection m_pageListLock;
+  // Input hook, recording and game lighting.
+  CDeviceHook m_deviceHook;
+  bool m_bMacroRecording = false;
+  // The page a game event put into its mode, until the restore.
+  CZarvikUSBDevice* m_pGameLightPage = nullptr;
 };

@@ -392,11 +392,11 @@ void CMainWnd::HideDeviceEntry(int i) {
   const bool wasCurrent = entry->IsShown() && entry->IsSelected();
   if (wasCurrent) {
     CloseChildWindows();
-    if (m_bKeyEditIdle) {
-      // Whatever the hook was doing for the page that goes ends here.
-      ::SendMessageW(m_hWnd, WM_HOOK_CONTROL, 0, 0);
-      m_bKeyEditIdle = true;
-    }
+    // Whatever the hook was doing for the page that goes ends here: a
+    // capture, or a recording (which is saved), pending key edit or not.
+    ::SendMessageW(m_hWnd, WM_HOOK_CONTROL, 0, 0);
+    if (m_bMacroRecording) StopMacroRecord();
+    if (m_bKeyEditIdle) SetKeyEditState(true, true);
     for (int k = 0; k < bar->GetCount(); ++k) {
       CDeviceOptionUI* e = EntryAt(bar, k);
       if (k != i && e && e->IsShown()) {

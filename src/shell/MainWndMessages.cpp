@@ -24,6 +24,7 @@ constexpr const wchar_t* kLightControlOffText = L"不控制灯光";
 }  // namespace
 
 LRESULT CMainWnd::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+  m_deviceHook.UnInstallKeyHook();
   m_trayIcon.DeleteTrayIcon();
   bHandled = FALSE;
   PostQuitMessage(0);
@@ -89,8 +90,13 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
   // slot, and dropping them would leave the page out of step with it.
   if (!SystemAwake && uMsg != WM_DEVICE_ARRIVED && uMsg != WM_DEVICE_REMOVED) return 0;
 
-  // Hook and game messages: their handlers come with their features.
+  // Hook and game messages.
+  if (OnHookMessage(uMsg, wParam, lParam)) {
+    bHandled = FALSE;
+    return 0;
+  }
   if (uMsg == WM_GAME_START || uMsg == WM_GAME_END || uMsg == WM_GAME_KILL || uMsg == WM_GAME_DEATH) {
+    OnGameEvent(wParam, lParam);
     bHandled = FALSE;
     return 0;
   }
@@ -130,6 +136,9 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
     case WM_TRAY_ICON:
       if (lParam == WM_LBUTTONUP) OnTrayClick();
       else if (lParam == WM_RBUTTONUP) SetTimer(m_hWnd, TIMER_TRAY_MENU, 10, nullptr);
+      break;
+    case WM_HOOK_CONTROL:
+      OnHookControl(wParam);
       break;
     case WM_MENU_CLICK:
       OnMenuClick(wParam);
@@ -211,8 +220,7 @@ void CMainWnd::OnMenuClick(WPARAM wParam) {
   CDuiString name = cmd->szName;
   CMenuWnd::FreeMenuCmd(cmd);
   if (name == L"exit") ExitProgram();
-  else if (name == L"about_menu") OpenAboutWnd();
-  else if (name == L"setwnd_menu") OpenSetWnd(true);
+  else OnMenuCommand(name);
 }
 
 void CMainWnd::OnLinkState(WPARAM wParam) {

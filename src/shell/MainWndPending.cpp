@@ -8,9 +8,6 @@
 void CMainWnd::OpenSkinChooser() {}
 void CMainWnd::OpenSetWnd(bool) {}
 
-// The key assignment commands.
-void CMainWnd::ApplyKeyAssignment() {}
-
 // The screen editor beside the keyboard page.
 void CMainWnd::ShowScreenEditor() {}
 void CMainWnd::HideScreenEditor() {}

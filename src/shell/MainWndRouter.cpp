@@ -165,6 +165,7 @@ const RouteTable kRouteTables[] = {
     RouteTable(kMainWindowRoutes),
     MouseSettingsRoutes(),
     LightRoutes(),
+    KeyMacroRoutes(),
 };
 
 }  // namespace
@@ -185,7 +186,7 @@ void CMainWnd::Notify(TNotifyUI& msg) {
   WindowImplBase::Notify(msg);
 }
 
-void CMainWnd::OnItemActivate(TNotifyUI&) {}
+void CMainWnd::OnItemActivate(TNotifyUI& msg) { ShowMacroActionMenu(msg); }
 
 void CMainWnd::OnControlFocus(TNotifyUI& msg) {
   if (msg.pSender && msg.pSender->GetName().CompareNoCase(L"keyset_keyboard_text_edit") == 0)

@@ -69,6 +69,7 @@ std::span<const RouteTable> RouteTables();
 // The features' tables.
 RouteTable MouseSettingsRoutes();  // MouseSettingsRoutes.cpp
 RouteTable LightRoutes();          // LightRoutes.cpp
+RouteTable KeyMacroRoutes();       // KeyMacroRoutes.cpp
 
 // Runs the rows a notification matches; returns how many ran.
 int RouteNotification(CMainWnd& wnd, TNotifyUI& msg);

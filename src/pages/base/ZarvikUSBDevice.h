@@ -159,6 +159,8 @@ class CZarvikUSBDevice : public CHorizontalLayoutUI, public CNotifyPump, public 
   }
   // A copy of the light record (every page class shares this body).
   LightParams GetLightParams() const;
+  // How many light modes the page's light panel lists (its mode rows).
+  int GetLightModeCount() const { return static_cast<int>(m_modeValues.size()); }
   // The number of a binding "prefix_N" (prefix matched without regard to
   // case) when it names an entry of a list of `size`, else -1.
   static int EntryNumber(const CDuiString& text, const wchar_t* prefix, std::size_t size);

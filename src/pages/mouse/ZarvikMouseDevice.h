@@ -114,6 +114,10 @@ class CZarvikMouseDevice : public CZarvikUSBDevice {
   int GetProfileIndex() const { return m_profileIndex; }
   const std::array<BYTE, qova::mouse::kProfileBlockReadSize>& GetDeviceProfileBlock() const { return m_deviceBlock; }
   CMouseProfiledata& GetProfileData() { return m_profile; }
+  // The page's panels (null until the page is bound).
+  CKeySetControlUI* GetKeySetControl() const { return m_pKeySet; }
+  CMacroControlUI* GetMacroControl() const { return m_pMacro; }
+  CShootControlUI* GetShootControl() const { return m_pShoot; }
 
   // --- input listeners ---
   // True when the interface opened; a listener runs either way.

@@ -689,11 +689,14 @@ void X11Window::Handle(void* raw) {
       }
       return;
     case FocusIn:
+      // An input hook's keyboard grab moves no focus of ours.
+      if (ev.xfocus.mode == NotifyGrab || ev.xfocus.mode == NotifyUngrab) return;
       if (xic_) XSetICFocus(static_cast<XIC>(xic_));
       e.type = InputEvent::GotFocus;
       Emit(e);
       return;
     case FocusOut:
+      if (ev.xfocus.mode == NotifyGrab || ev.xfocus.mode == NotifyUngrab) return;
       if (xic_) XUnsetICFocus(static_cast<XIC>(xic_));
       e.type = InputEvent::LostFocus;
       Emit(e);
