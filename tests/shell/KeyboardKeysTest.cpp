@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "MainWndFixture.h"
+#include "KeyboardPageFixture.h"
 #include "core/channel/ChannelTestUtil.h"
 #include "pages/base/DeviceOptionUI.h"
 #include "pages/keyboard/ZarvikKeyboardDevice.h"
@@ -20,46 +20,8 @@ using qova::test::MainWndFixture;
 using qova::test::ScopedEnv;
 using qova::test::ScratchDir;
 
-const std::string kAppDir = std::string(QOVA_SOURCE_DIR) + "/resources";
-
-class KeyboardKeysTest : public MainWndFixture {
+class KeyboardKeysTest : public qova::test::KeyboardPageFixture {
  protected:
-  void SetUp() override {
-    MainWndFixture::SetUp();
-    CPaintManagerUI& pm = wnd_.GetPaintManager();
-    CDialogBuilder builder;
-    page_ = dynamic_cast<CZarvikKeyboardDevice*>(
-        builder.Create(L"XML\\DeviceXml\\keyboarddevice.xml", nullptr, &wnd_, &pm));
-    ASSERT_NE(page_, nullptr) << builder.GetLastErrorMessage().ToUtf8();
-    auto* pages = static_cast<CTabLayoutUI*>(Find(L"device_switch")->GetInterface(DUI_CTR_TABLAYOUT));
-    pages->Add(page_);
-    pages->SelectItem(page_);
-    CDialogBuilder entryBuilder;
-    auto* entry = dynamic_cast<CDeviceOptionUI*>(
-        entryBuilder.Create(L"XML\\CustomControlXML\\DeviceOption.xml", nullptr, &wnd_, &pm));
-    ASSERT_NE(entry, nullptr);
-    AddOnlyEntry(entry);
-    // Set up as the main window sets up a keyboard slot's page.
-    page_->SetDeviceTableName(L"XML\\DeviceXml\\keyboarddevice.xml");
-    page_->SetMainHwnd(wnd_.GetHWND());
-    page_->SetKeyCount(170);
-    page_->SetLedCount(170);
-    page_->SetDeviceTableIndex(1);
-    page_->SetDeviceFolderName(L"keyboard");
-    page_->SetConfigFileName(L"velmo_light");
-    page_->InitPage();
-    entry->SetDevice(page_);
-    entry->SetVisible(true);
-    entry->SetSelected(true);
-    ASSERT_EQ(wnd_.GetCurrentDevice(), page_);
-    ASSERT_TRUE(channeltest::Attach(page_->GetCommandChannel(), "keyboard"));
-    page_->OnDeviceConnected();
-    ASSERT_FALSE(page_->KeyLedMap().empty());
-  }
-  void TearDown() override {
-    page_->GetCommandChannel().SetOpen(false);
-    MainWndFixture::TearDown();
-  }
   // The page's lighting in a mode, red 10, green 20, blue 30.
   void SetMode(int mode) {
     LightParams p = page_->GetLightParams();
@@ -84,11 +46,6 @@ class KeyboardKeysTest : public MainWndFixture {
     return frame;
   }
 
-  ScratchDir dir_;
-  ScopedEnv data_{"XDG_DATA_HOME", dir_.path()};
-  ScopedEnv app_{"QOVA_APP_DIR", kAppDir};
-  channeltest::VirtualBench devices_{{"keyboard"}};
-  CZarvikKeyboardDevice* page_ = nullptr;
 };
 
 TEST_F(KeyboardKeysTest, OnTheLightingTabInTheCustomModeAKeyButtonSendsItsColour) {
