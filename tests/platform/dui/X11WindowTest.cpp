@@ -142,4 +142,67 @@ TEST(X11Window, PaintsTakesClicksAndCloses) {
   qova::dui::x11::ShutdownDisplayBackend();
 }
 
+// A window of its own class inside another.
+class ChildWnd : public WindowImplBase {
+ protected:
+  CDuiString GetSkinFile() override {
+    return L"<Window size='80,50'><VerticalLayout bkcolor='#FFC00000'/></Window>";
+  }
+  LPCTSTR GetWindowClassName() const override { return L"X11ChildWnd"; }
+  void OnFinalMessage(HWND) override {}
+};
+
+// A WS_CHILD window is a subwindow placed in its parent's client area, and
+// its cursor can come from a cursor file.
+TEST(X11Window, ChildWindowsAndCursorFiles) {
+  qova::test::Xvfb server;
+  if (server.name().empty()) GTEST_SKIP() << "Xvfb is not installed or did not start; the X11 windows are not tested";
+  qova::test::ScopedEnv display("DISPLAY", server.name());
+  ASSERT_TRUE(qova::dui::x11::InstallDisplayBackend());
+  Display* peer = XOpenDisplay(server.name().c_str());
+  ASSERT_NE(peer, nullptr);
+  {
+    TestWnd parent;
+    ASSERT_NE(parent.Create(nullptr, L"QOVA parent", WS_POPUP | WS_VISIBLE, 0, 20, 30, 300, 200), nullptr);
+    ChildWnd child;
+    ASSERT_NE(child.Create(parent, L"child", WS_CHILD | WS_VISIBLE, WS_EX_TOOLWINDOW, 100, 120, 80, 50), nullptr);
+    const unsigned long parentXid = qova::dui::x11::NativeWindowOf(parent);
+    const unsigned long childXid = qova::dui::x11::NativeWindowOf(child);
+    ::Window root = 0, xparent = 0, *children = nullptr;
+    unsigned int count = 0;
+    ASSERT_TRUE(XQueryTree(peer, childXid, &root, &xparent, &children, &count));
+    if (children) XFree(children);
+    EXPECT_EQ(xparent, parentXid);
+    // Where the toolkit says it is: its parent's origin plus its place.
+    RECT rc{};
+    GetWindowRect(child, &rc);
+    EXPECT_EQ(rc.left, 120);
+    EXPECT_EQ(rc.top, 150);
+    ASSERT_TRUE(LoopUntil([&] {
+      XSync(peer, False);
+      return Pixel(peer, parentXid, 110, 130) == 0xC00000u;
+    }));
+    // Moved in parent coordinates.
+    SetWindowPos(child, nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    XSync(peer, False);
+    XWindowAttributes attrs{};
+    XGetWindowAttributes(peer, childXid, &attrs);
+    EXPECT_EQ(attrs.x, 10);
+    EXPECT_EQ(attrs.y, 10);
+
+    const std::string cursors = std::string(QOVA_SOURCE_DIR) + "/resources/skin/Cursor/";
+    IWindowSurface* surface = child.GetSurface();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_TRUE(surface->SetCursorFile(cursors + "pen.ico"));
+    EXPECT_TRUE(surface->SetCursorFile(cursors + "eraser.ico"));
+    EXPECT_FALSE(surface->SetCursorFile(cursors + "missing.ico"));
+    EXPECT_TRUE(surface->SetCursorFile(""));
+    // The parent going takes the child's window along.
+    DestroyWindow(parent);
+    EXPECT_FALSE(IsWindow(child));
+  }
+  XCloseDisplay(peer);
+  qova::dui::x11::ShutdownDisplayBackend();
+}
+
 }  // namespace

@@ -170,6 +170,16 @@ class Surface : public IWindowSurface {
     cursor_ = cursor;
     win_->SetCursor(ShapeOf(cursor));
   }
+  bool SetCursorFile(const std::string& path) override {
+    if (path.empty()) {
+      win_->ClearCursorFile();
+      return true;
+    }
+    if (!win_->SetCursorFile(path)) return false;
+    // Another shape shown now stays until the pointer's control changes.
+    if (cursor_ > 0) win_->SetCursor(ShapeOf(cursor_));
+    return true;
+  }
   void SetIcon(UINT resource) override {
     // The same pictures as the tray icon's resources.
     const TrayIconPicture pic = CTrayIcon::IconPicture(resource);

@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
+#include <X11/extensions/Xrender.h>
 #include <cairo-xlib.h>
 #include <poll.h>
 #include <unistd.h>
@@ -522,18 +523,68 @@ RECT X11Window::ScreenRect() const {
 
 void X11Window::SetCursor(PointerShape shape) {
   if (!id_) return;
-  XDefineCursor(conn_.display(), id_, conn_.CursorFor(shape));
+  // A cursor file set on the window stands for its arrow.
+  XDefineCursor(conn_.display(), id_, shape == PointerShape::Arrow && customCursor_ ? customCursor_ : conn_.CursorFor(shape));
   XFlush(conn_.display());
 }
+
+namespace {
+
+// A full-colour cursor through XRender: the picture's premultiplied ARGB
+// pixels as a 32-bit picture. 0 when the server has no XRender or no ARGB
+// format.
+XId ArgbCursor(Display* dpy, ::Window window, cairo_surface_t* image, int w, int h, int hotX, int hotY) {
+  int event = 0, error = 0;
+  if (!XRenderQueryExtension(dpy, &event, &error)) return 0;
+  XRenderPictFormat* format = XRenderFindStandardFormat(dpy, PictStandardARGB32);
+  if (!format) return 0;
+  cairo_surface_flush(image);
+  const unsigned char* data = cairo_image_surface_get_data(image);
+  const int stride = cairo_image_surface_get_stride(image);
+  // Cairo's ARGB32 is premultiplied native-endian words, as XRender wants.
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(&pixels[static_cast<std::size_t>(y) * w], data + y * stride, static_cast<std::size_t>(w) * 4);
+  XImage* ximage = XCreateImage(dpy, DefaultVisual(dpy, DefaultScreen(dpy)), 32, ZPixmap, 0,
+                                reinterpret_cast<char*>(pixels.data()), static_cast<unsigned>(w), static_cast<unsigned>(h), 32,
+                                w * 4);
+  if (!ximage) return 0;
+  Pixmap pixmap = XCreatePixmap(dpy, window, static_cast<unsigned>(w), static_cast<unsigned>(h), 32);
+  GC gc = XCreateGC(dpy, pixmap, 0, nullptr);
+  XPutImage(dpy, pixmap, gc, ximage, 0, 0, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h));
+  XFreeGC(dpy, gc);
+  ximage->data = nullptr;  // the pixels are the vector's
+  XDestroyImage(ximage);
+  const Picture picture = XRenderCreatePicture(dpy, pixmap, format, 0, nullptr);
+  const XId cursor = XRenderCreateCursor(dpy, picture, static_cast<unsigned>(std::clamp(hotX, 0, w - 1)),
+                                         static_cast<unsigned>(std::clamp(hotY, 0, h - 1)));
+  XRenderFreePicture(dpy, picture);
+  XFreePixmap(dpy, pixmap);
+  return cursor;
+}
+
+}  // namespace
 
 bool X11Window::SetCursorFile(const std::string& path, int hotX, int hotY) {
   if (!id_) return false;
   std::string error;
   auto img = qova::dui::LoadImageFile(path, 0, &error);
   if (!img) return false;
-  // A two-colour cursor from the picture's alpha: dark pixels black, the rest white.
   Display* dpy = conn_.display();
   const int w = img->nX, h = img->nY;
+  if (hotX < 0 || hotY < 0) {  // the file's own hot spot
+    hotX = img->hotX;
+    hotY = img->hotY;
+  }
+  if (const XId c = ArgbCursor(dpy, id_, img->surface, w, h, hotX, hotY)) {
+    if (customCursor_) XFreeCursor(dpy, customCursor_);
+    customCursor_ = c;
+    XDefineCursor(dpy, id_, c);
+    XFlush(dpy);
+    return true;
+  }
+  // Without XRender: a two-colour cursor from the picture's alpha, dark
+  // pixels black, the rest white.
   const int bytes = (w + 7) / 8;
   std::vector<char> shape(static_cast<std::size_t>(bytes) * h), mask(static_cast<std::size_t>(bytes) * h);
   cairo_surface_flush(img->surface);
@@ -554,10 +605,6 @@ bool X11Window::SetCursorFile(const std::string& path, int hotX, int hotY) {
   XColor black{}, white{};
   white.red = white.green = white.blue = 0xFFFF;
   white.flags = black.flags = DoRed | DoGreen | DoBlue;
-  if (hotX < 0 || hotY < 0) {  // the file's own hot spot
-    hotX = img->hotX;
-    hotY = img->hotY;
-  }
   const XId c = XCreatePixmapCursor(dpy, sp, mp, &black, &white, static_cast<unsigned>(std::clamp(hotX, 0, w - 1)),
                                     static_cast<unsigned>(std::clamp(hotY, 0, h - 1)));
   XFreePixmap(dpy, sp);
@@ -568,6 +615,14 @@ bool X11Window::SetCursorFile(const std::string& path, int hotX, int hotY) {
   XDefineCursor(dpy, id_, c);
   XFlush(dpy);
   return true;
+}
+
+void X11Window::ClearCursorFile() {
+  if (!id_ || !customCursor_) return;
+  XDefineCursor(conn_.display(), id_, conn_.CursorFor(PointerShape::Arrow));
+  XFreeCursor(conn_.display(), customCursor_);
+  customCursor_ = 0;
+  XFlush(conn_.display());
 }
 
 void X11Window::BeginMoveDrag(int rootX, int rootY, int button) {

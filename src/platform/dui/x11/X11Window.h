@@ -172,7 +172,11 @@ class X11Window {
   void SetCursor(PointerShape shape);
   // A picture file (.cur, .ico, PNG, BMP) as the cursor; a negative hot spot
   // takes the file's own. False when it cannot be loaded.
+  // XRender makes it full colour; without it the cursor has two colours.
+  // The cursor then stands for the window's arrow.
   bool SetCursorFile(const std::string& path, int hotX = -1, int hotY = -1);
+  // Back to the plain arrow.
+  void ClearCursorFile();
   // Hands a caption drag to the window manager (from a button press).
   void BeginMoveDrag(int rootX, int rootY, int button);
   // For popups: takes the pointer and keyboard so a click elsewhere closes them.
