@@ -166,6 +166,8 @@ void CDeviceProfileUI::SetTabsOfKind() {
   switch (m_nDeviceKind) {
     case DEVICE_KIND_KEYBOARD:
       show(L"cursor_Op_tab", false);
+      // Only the keyboard has a screen.
+      show(L"screen_Op_tab", true);
       break;
     case DEVICE_KIND_MOUSEPAD:
     case DEVICE_KIND_HEADSET:

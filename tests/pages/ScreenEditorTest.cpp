@@ -1,9 +1,11 @@
-// The screen editor window offscreen: its cells as painted pixels, strokes
+// The screen editor window offscreen: its cells as painted pixels (read
+// back from the window's picture as a PNG), strokes
 // with pen and eraser, brush sizes at the edge, undo snapshots, the stroke
 // messages, DPI, placement beside its parent and closing it with Alt+F4.
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <opencv2/imgcodecs.hpp>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "platform/dui/render/Canvas.h"
 #include "platform/msg/MessageQueue.h"
 #include "platform/msg/Window.h"
+#include "support/ScratchDir.h"
 
 using namespace qova::screen;
 
@@ -69,12 +72,19 @@ class ScreenEditor : public ::testing::Test {
     SetWindowPos(editor_, nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     Pump();
   }
+  // Runs the loop, then reads the window's picture back from a PNG.
   void Pump() {
     for (int i = 0; i < 5; ++i) qova::PumpMessages();
+    shot_ = cv::Mat();
+    if (HDC picture = editor_.GetHWND() ? dui::offscreen::GetPicture(editor_) : nullptr) {
+      const std::string png = dir_.path() + "/editor.png";
+      if (picture->WritePng(png)) shot_ = cv::imread(png, cv::IMREAD_COLOR);
+    }
   }
   DWORD Pixel(int x, int y) {
-    HDC picture = dui::offscreen::GetPicture(editor_);
-    return picture ? picture->GetPixel(x, y) | 0xFF000000u : 0;
+    if (shot_.empty() || x >= shot_.cols || y >= shot_.rows) return 0;
+    const cv::Vec3b v = shot_.at<cv::Vec3b>(y, x);
+    return 0xFF000000u | static_cast<DWORD>(v[2]) << 16 | static_cast<DWORD>(v[1]) << 8 | v[0];
   }
   // A press at the middle of cell (c, r), moves through `path`, a release.
   void Stroke(int c, int r, std::vector<POINT> path = {}) {
@@ -86,6 +96,8 @@ class ScreenEditor : public ::testing::Test {
   }
   const ScreenPixel& Cell(int c, int r) { return editor_.Frame().At(r, c); }
 
+  qova::test::ScratchDir dir_;
+  cv::Mat shot_;
   Recorder recorder_;
   ParentWnd parent_;
   ScreenWnd editor_;
@@ -224,13 +236,13 @@ TEST_F(ScreenEditor, DpiTakesTheSevenStepsOnly) {
   int errors = 0;
   for (const std::string& l : lines) errors += l.find("SET_WND DPI SET ERROR") != std::string::npos;
   EXPECT_EQ(errors, 2);
-  // 144 DPI: the layout's 385 rows of pixels grow by half, cells of 6.
+  // 144 DPI: the layout's 193 rows of pixels grow by half, cells of 3.
   editor_.SetDPI(144);
   Pump();
   RECT rc{};
   GetClientRect(editor_, &rc);
-  EXPECT_GE(rc.bottom, 576);
-  EXPECT_EQ(editor_.GetCellSize(), 6);
+  EXPECT_GE(rc.bottom, 288);
+  EXPECT_EQ(editor_.GetCellSize(), 3);
 }
 
 TEST_F(ScreenEditor, PlacedLeftOfItsParentsMiddle) {

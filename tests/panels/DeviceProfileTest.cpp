@@ -439,9 +439,9 @@ std::string TabStates(PanelSkinHost<CDeviceProfileUI>& host) {
 }
 
 TEST_F(ProfileBar, TabsPerDeviceKind) {
-  // deng key macro system cursor voice magic virtual screen
+  // deng key macro system cursor voice magic virtual screen (the keyboard alone has one)
   const std::pair<int, const char*> cases[] = {
-      {1, "*ooo-----"}, {2, "*oooo----"}, {3, "*--------"}, {7, "*----ooo-"}};
+      {1, "*ooo----o"}, {2, "*oooo----"}, {3, "*--------"}, {7, "*----ooo-"}};
   for (const auto& [kind, want] : cases) {
     fs::remove_all(user());
     Start(kind);

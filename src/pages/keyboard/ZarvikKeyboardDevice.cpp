@@ -402,6 +402,9 @@ void CZarvikKeyboardDevice::RefreshMacroAssignments() {
 
 void CZarvikKeyboardDevice::SetFunctionSwitchState(int state) {
   CZarvikUSBDevice::SetFunctionSwitchState(state);
+  // The screen tab takes the keyboard picture's room: the editor window
+  // sits over the middle of the page.
+  if (CControlUI* keys = FindSubControl(kKeyLightPanelName)) keys->SetVisible(state != FUNCTION_PAGE_SCREEN);
   switch (state) {
     case 1:
       ShowFnLayout(0);

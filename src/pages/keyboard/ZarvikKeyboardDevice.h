@@ -32,6 +32,7 @@ class COptionUI;
 class ScreenWnd;
 class CScreenViewControlUI;
 class CContainerUI;
+class CComboUI;
 namespace qova::screen {
 class KeyboardScreen;
 struct ScreenFolders;
@@ -393,6 +394,8 @@ class CZarvikKeyboardDevice : public CZarvikUSBDevice {
   void SelectOneOfFour(const wchar_t* prefix, int index);
   // The screen frames' items and editor from the page's frame list.
   void ShowFrameInItem(int n);
+  CComboUI* ScreenCombo(CControlUI*& cache, const wchar_t* name);
+  void AppendFrameItem(int n);
   void RebuildFrameList();
   void EditorFromFrame(int n);
   // The frames of a finished load land in the list and the editor.

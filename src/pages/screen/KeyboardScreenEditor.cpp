@@ -61,20 +61,24 @@ void CZarvikKeyboardDevice::ShowFrameInItem(int n) {
   item->Invalidate();
 }
 
+void CZarvikKeyboardDevice::AppendFrameItem(int n) {
+  KeyboardScreen& s = Screen();
+  CContainerUI* tab = ScreenViewTab();
+  if (!tab || n < 0 || n >= static_cast<int>(s.frames.size())) return;
+  auto* item = new CScreenViewControlUI;  // the list owns its items
+  item->SetName(ItemName(n));
+  item->SetFixedHeight(96);
+  item->SetFixedWidth(160);
+  item->SetPadding(RECT{0, 0, 3, 0});
+  item->Frame() = s.frames[static_cast<std::size_t>(n)].frame;
+  tab->Add(item);
+}
+
 void CZarvikKeyboardDevice::RebuildFrameList() {
   CContainerUI* tab = ScreenViewTab();
   if (!tab) return;
   tab->RemoveAll();
-  KeyboardScreen& s = Screen();
-  for (std::size_t i = 0; i < s.frames.size(); ++i) {
-    auto* item = new CScreenViewControlUI;  // the list owns its items
-    item->SetName(ItemName(static_cast<int>(i)));
-    item->SetFixedHeight(96);
-    item->SetFixedWidth(160);
-    item->SetPadding(RECT{0, 0, 3, 0});
-    item->Frame() = s.frames[i].frame;
-    tab->Add(item);
-  }
+  for (std::size_t i = 0; i < Screen().frames.size(); ++i) AppendFrameItem(static_cast<int>(i));
 }
 
 void CZarvikKeyboardDevice::EditorFromFrame(int n) {
@@ -108,16 +112,30 @@ void CZarvikKeyboardDevice::OpenScreenEditor(HWND parent, int dpi) {
   editor->SetDPI(dpi);
   editor->PlaceNearParent();
   s.editor = std::move(editor);
+  // The combos show what the editor does: pen and one cell unless chosen
+  // otherwise, and the active set.
+  if (CComboUI* tool = ScreenCombo(s.controls.toolCombo, L"Screen_tool_combo_Select"); tool && tool->GetCurSel() < 0)
+    tool->SelectItem(0, false, false);
+  if (CComboUI* size = ScreenCombo(s.controls.sizeCombo, L"Pixel_size_combo_Select"); size && size->GetCurSel() < 0)
+    size->SelectItem(0, false, false);
+  OnScreenToolSelect();
+  OnPixelSizeSelect();
+  if (CComboUI* mode = ScreenCombo(s.controls.modeCombo, L"screen_mode_combo_Select"))
+    mode->SelectItem(ActiveSet(m_nScreenSet), false, false);
+  HighlightFrameSet(ActiveSet(m_nScreenSet));
+}
+
+CComboUI* CZarvikKeyboardDevice::ScreenCombo(CControlUI*& cache, const wchar_t* name) {
+  CControlUI* c = Cached(cache, name);
+  return c ? static_cast<CComboUI*>(c->GetInterface(DUI_CTR_COMBO)) : nullptr;
 }
 
 void CZarvikKeyboardDevice::CloseScreenEditor() {
   KeyboardScreen& s = Screen();
   if (!s.editor) return;
   if (CContainerUI* tab = ScreenViewTab()) tab->RemoveAll();
-  if (CControlUI* c = Cached(s.controls.toolCombo, L"Screen_tool_combo_Select"))
-    if (auto* combo = static_cast<CComboUI*>(c->GetInterface(DUI_CTR_COMBO))) combo->SelectItem(0, false, false);
-  if (CControlUI* c = Cached(s.controls.sizeCombo, L"Pixel_size_combo_Select"))
-    if (auto* combo = static_cast<CComboUI*>(c->GetInterface(DUI_CTR_COMBO))) combo->SelectItem(0, false, false);
+  if (CComboUI* combo = ScreenCombo(s.controls.toolCombo, L"Screen_tool_combo_Select")) combo->SelectItem(0, false, false);
+  if (CComboUI* combo = ScreenCombo(s.controls.sizeCombo, L"Pixel_size_combo_Select")) combo->SelectItem(0, false, false);
   s.editor->Destroy();
   s.editor.reset();
 }
@@ -335,8 +353,7 @@ void CZarvikKeyboardDevice::ClearAllFrames() {
 
 void CZarvikKeyboardDevice::OnScreenModeSelect() {
   KeyboardScreen& s = Screen();
-  CControlUI* c = Cached(s.controls.modeCombo, L"screen_mode_combo_Select");
-  auto* combo = c ? static_cast<CComboUI*>(c->GetInterface(DUI_CTR_COMBO)) : nullptr;
+  CComboUI* combo = ScreenCombo(s.controls.modeCombo, L"screen_mode_combo_Select");
   if (!combo) return;
   const int set = combo->GetCurSel();
   if (set < 0 || set > 1 || set == ActiveSet(m_nScreenSet)) return;
@@ -387,8 +404,7 @@ void CZarvikKeyboardDevice::ShowUploadingTip(int flag) {
 
 void CZarvikKeyboardDevice::OnScreenToolSelect() {
   KeyboardScreen& s = Screen();
-  CControlUI* c = Cached(s.controls.toolCombo, L"Screen_tool_combo_Select");
-  auto* combo = c ? static_cast<CComboUI*>(c->GetInterface(DUI_CTR_COMBO)) : nullptr;
+  CComboUI* combo = ScreenCombo(s.controls.toolCombo, L"Screen_tool_combo_Select");
   ScreenWnd* editor = GetScreenEditor();
   if (!combo || !editor) return;
   const bool pen = combo->GetCurSel() == 0;
@@ -399,8 +415,7 @@ void CZarvikKeyboardDevice::OnScreenToolSelect() {
 
 void CZarvikKeyboardDevice::OnPixelSizeSelect() {
   KeyboardScreen& s = Screen();
-  CControlUI* c = Cached(s.controls.sizeCombo, L"Pixel_size_combo_Select");
-  auto* combo = c ? static_cast<CComboUI*>(c->GetInterface(DUI_CTR_COMBO)) : nullptr;
+  CComboUI* combo = ScreenCombo(s.controls.sizeCombo, L"Pixel_size_combo_Select");
   ScreenWnd* editor = GetScreenEditor();
   if (!combo || !editor) return;
   editor->m_nBrushSize = std::max(0, combo->GetCurSel()) + 1;

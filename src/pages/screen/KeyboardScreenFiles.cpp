@@ -6,6 +6,7 @@
 #include "pages/keyboard/ZarvikKeyboardDevice.h"
 #include "pages/screen/KeyboardScreen.h"
 #include "pages/screen/ScreenImage.h"
+#include "pages/screen/ScreenViewControl.h"
 #include "panels/MsgWnd.h"
 #include "platform/base/DebugLog.h"
 #include "platform/dui/UIlib.h"
@@ -28,7 +29,11 @@ int CZarvikKeyboardDevice::AddFrame() {
   const int count = static_cast<int>(s.frames.size());
   if (count >= s.frameLimit || count >= kMaxFramesPerSet) return -1;
   s.frames.push_back({});
-  if (s.frames.size() == 1) s.currentFrame = 0;
+  AppendFrameItem(count);
+  if (s.frames.size() == 1) {
+    s.currentFrame = 0;
+    if (CScreenViewControlUI* item = ScreenItem(0)) item->Selected(true, false);
+  }
   SetFrameCountLabel(static_cast<int>(s.frames.size()));
   return 0;
 }
@@ -42,9 +47,14 @@ void CZarvikKeyboardDevice::RefreshFrameSetPreview() {
 }
 
 int CZarvikKeyboardDevice::ImportPicture(const CDuiString& path) {
-  NamedFrame* current = CurrentOf(Screen());
+  KeyboardScreen& s = Screen();
+  SyncEditorToFrame();
+  NamedFrame* current = CurrentOf(s);
   if (!current) return -1;
   if (ReadPictureInto(WideToAnsi(path.GetData()).get(), current->frame) != 0) return -1;
+  // The editor and the frame's item show the picture.
+  EditorFromFrame(s.currentFrame);
+  ShowFrameInItem(s.currentFrame);
   RefreshFrameSetPreview();
   SaveCurrentFrame();
   return 0;
@@ -70,6 +80,11 @@ int CZarvikKeyboardDevice::ImportVideo(const CDuiString& path) {
     s.frames.push_back({"", std::move(video[static_cast<std::size_t>(i)])});
     s.currentFrame = i;
   }
+  // The list shows the new set with its first item selected; the editor
+  // holds the last frame, the current one.
+  RebuildFrameList();
+  if (CScreenViewControlUI* item = ScreenItem(0)) item->Selected(true, false);
+  EditorFromFrame(s.currentFrame);
   UpdateFrameCounters(ActiveSet(m_nScreenSet), n);
   RefreshFrameSetPreview();
   DebugOutputF("screen files: %d video frames imported", n);
@@ -78,12 +93,14 @@ int CZarvikKeyboardDevice::ImportVideo(const CDuiString& path) {
 }
 
 int CZarvikKeyboardDevice::ExportFramePng(const CDuiString& path) {
+  SyncEditorToFrame();
   const NamedFrame* current = CurrentOf(Screen());
   if (!current || path.IsEmpty()) return -1;
   return WritePicture(WideToAnsi(path.GetData()).get(), current->frame);
 }
 
 int CZarvikKeyboardDevice::ExportAvi(const CDuiString& path) {
+  SyncEditorToFrame();
   if (path.IsEmpty()) return -1;
   std::vector<ScreenFrame> frames;
   for (const NamedFrame& f : Screen().frames) frames.push_back(f.frame);
@@ -91,6 +108,7 @@ int CZarvikKeyboardDevice::ExportAvi(const CDuiString& path) {
 }
 
 int CZarvikKeyboardDevice::ExportHexText() {
+  SyncEditorToFrame();
   std::vector<ScreenFrame> frames;
   for (const NamedFrame& f : Screen().frames) frames.push_back(f.frame);
   return WriteFileAtomic(GetScreenFolders().user + "data.txt", HexTextOf(frames)) ? 0 : -1;

@@ -137,6 +137,8 @@ int CZarvikKeyboardDevice::GetFrameLimit() { return Screen().frameLimit; }
 
 void CZarvikKeyboardDevice::SaveCurrentFrame() {
   KeyboardScreen& s = Screen();
+  // What the editor shows is the current frame.
+  SyncEditorToFrame();
   if (s.currentFrame < 0 || s.currentFrame >= static_cast<int>(s.frames.size())) return;
   if (s.store->SaveFrame(GetScreenFolders(), m_nScreenSet == 1 ? 1 : 0,
                         s.frames[static_cast<std::size_t>(s.currentFrame)]) != 0)
@@ -145,6 +147,7 @@ void CZarvikKeyboardDevice::SaveCurrentFrame() {
 
 void CZarvikKeyboardDevice::SaveAllFrames() {
   KeyboardScreen& s = Screen();
+  SyncEditorToFrame();
   std::vector<ScreenFrame> copy;
   copy.reserve(s.frames.size());
   for (const NamedFrame& f : s.frames) copy.push_back(f.frame);
@@ -188,6 +191,7 @@ int CZarvikKeyboardDevice::UploadCurrentFrame() {
   HidTransportChannel& channel = GetCommandChannel();
   if (channel.IsReceiverMode()) return -1;
   KeyboardScreen& s = Screen();
+  SyncEditorToFrame();
   if (s.currentFrame < 0 || s.currentFrame >= static_cast<int>(s.frames.size())) return 0;
   if (!s.BeginUpload()) return -1;
   auto buffer = std::make_shared<std::vector<BYTE>>(kSlotSize);
