@@ -79,3 +79,22 @@ TEST(KeyboardListener, ProfileReportsChangeThePageOnTheUiThread) {
   Dev("keyboard").SendCode(0x1002);
   ASSERT_TRUE(b.PumpUntil([&] { return b.page().GetProfileIndex() == 2; }));
 }
+
+// Stopping a type's listener closes its interface; a start runs one that
+// idles until the next open, which replaces it. Other types do nothing.
+TEST(KeyboardListener, StopAndStartByType) {
+  KeyboardBench b({"keyboard"});
+  Connect(b, "keyboard");
+  CZarvikKeyboardDevice& page = b.page();
+  page.StopSyncThread(CZarvikKeyboardDevice::kInputCable);
+  EXPECT_FALSE(page.IsInputInterfaceOpen(CZarvikKeyboardDevice::kInputCable));
+  page.StartSyncThread(CZarvikKeyboardDevice::kInputCable);
+  page.StartSyncThread(3);
+  page.StopSyncThread(3);
+  EXPECT_FALSE(page.IsInputInterfaceOpen(3));
+  const std::wstring input = qova::Utf8ToWideString(VirtualDevices::Instance().InputPath("keyboard"));
+  ASSERT_TRUE(page.OpenInputInterface(input.c_str(), CZarvikKeyboardDevice::kInputCable));
+  Dev("keyboard").SendCode(0x1004);
+  EXPECT_TRUE(b.PumpUntil([&] { return page.GetProfileIndex() == 4; }));
+  EXPECT_EQ(qova::WorkerThread::LateThreadCount(), 0);
+}

@@ -45,6 +45,10 @@ bool CZarvikKeyboardDevice::IsInputInterfaceOpen(int type) {
   return listener && listener->IsOpen();
 }
 
+void CZarvikKeyboardDevice::StartSyncThread(int type) {
+  if (CDeviceInputListener* listener = ListenerOf(type)) listener->Start();
+}
+
 void CZarvikKeyboardDevice::StopSyncThread(int type) {
   std::unique_ptr<CDeviceInputListener>& slot = type == kInputCable ? m_cableListener : m_receiverListener;
   if ((type == kInputCable || type == kInputReceiver) && slot) slot->Stop();

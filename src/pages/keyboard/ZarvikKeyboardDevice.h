@@ -239,6 +239,9 @@ class CZarvikKeyboardDevice : public CZarvikUSBDevice {
   static constexpr int kInputCable = 1;
   static constexpr int kInputReceiver = 9;
   bool ReopenInputInterface(const wchar_t* path, int type);
+  // The listener of a type (1 or 9; others nothing): started, or stopped
+  // with its interface closed to cut a pending read short.
+  void StartSyncThread(int interfaceType);
   void StopSyncThread(int interfaceType);
   // A code the keyboard reported by itself (listener thread): a profile it
   // switched to, with its state byte; the page refreshes on the UI thread.
