@@ -193,6 +193,24 @@ TEST_F(MainWndHookTest, TheKeyboardIsHeldExactlyWhileAHookIsInstalled) {
   EXPECT_FALSE(Held());
 }
 
+// A hidden current entry ends a recording (saved) and a capture, also
+// while a key edit is pending.
+TEST_F(MainWndHookTest, HidingTheCurrentEntryEndsTheRecording) {
+  auto* page = new CZarvikUSBDevice;
+  CDeviceOptionUI* entry = AddPageWithEntry(page);
+  ASSERT_NE(entry, nullptr);
+  BindEntry(entry, page);
+  ASSERT_EQ(wnd_.GetCurrentDevice(), page);
+  auto* bar = static_cast<CContainerUI*>(Find(L"device_select_layout"));
+  wnd_.StartMacroRecord(1, 4);
+  wnd_.SetKeyEditState(false, false);
+  ASSERT_TRUE(Held());
+  wnd_.HideDeviceEntry(bar->GetItemIndex(entry));
+  EXPECT_FALSE(Held());
+  EXPECT_FALSE(wnd_.IsMacroRecording());
+  EXPECT_TRUE(bar->IsEnabled());
+}
+
 TEST_F(MainWndHookTest, TheWindowsEndLetsGoOfTheKeyboard) {
   wnd_.SendMessage(WM_HOOK_CONTROL, 1, 0);
   ASSERT_TRUE(Held());

@@ -18,9 +18,12 @@
 #include "panels/MacroFiles.h"
 #include "panels/MsgWnd.h"
 #include "platform/base/AtomicFile.h"
+#include "platform/dui/dialogs/FileDialog.h"
 #include "platform/hook/ScriptedHookSource.h"
 
 namespace {
+
+using namespace qova::dui;
 
 using qova::hook::HookKeyEvent;
 using qova::hook::ScriptedHookSource;
@@ -49,6 +52,7 @@ class KeyMacroTest : public qova::test::KeyboardPageFixture {
   void TearDown() override {
     SetMessageBoxScript(nullptr);
     qova::SetBeforeRenameHookForTests(nullptr);
+    SetFileDialogScript(nullptr);
     KeyboardPageFixture::TearDown();
     qova::hook::SetHookSourceFactory(nullptr);
   }
@@ -120,6 +124,10 @@ TEST_F(KeyMacroTest, ARecordingLocksTheBarsAndLandsInTheMacrosFile) {
   EXPECT_FALSE(bar_->IsEnabled());
   source_->TapKey(0x41, 0x1E, false);
   source_->TapKey(0x42, 0x30, false);
+  // Another program's hook message adds nothing.
+  RunPeer({"post", "--title", "QOVA T318 Pro Device", "--message", "WM_HOOK_KEY_KBMACRO_MSG", "--wparam", "256",
+           "--lparam", "4096"});
+  EXPECT_EQ(macros_->ActionRowCount(), 4);
   Click(L"macro_btn_stopredio");
   EXPECT_FALSE(source_->HoldsKeyboard());
   EXPECT_TRUE(Find(L"device_select_layout")->IsEnabled());
@@ -134,6 +142,116 @@ TEST_F(KeyMacroTest, ARecordingLocksTheBarsAndLandsInTheMacrosFile) {
     for (const Json::Value& e : member) events += (IsMacroEventDown(e) ? "down " : "up ");
   }
   EXPECT_EQ(events, "down up down up ");
+}
+
+// A game's event puts its mode into the keyboard's settings on the wire;
+// the restore puts the mode from before it back.
+TEST_F(KeyMacroTest, AGameEventsModeReachesTheKeyboard) {
+  LightParams light = page_->GetLightParams();
+  light.mode = 3;
+  page_->SetLightParams(light);
+  auto modesWritten = [] {
+    std::vector<int> modes;
+    for (const auto& e : ::channeltest::Sent("keyboard"))
+      if (e.At(3) == CMD_WRITE_MEMORY && e.At(8) == 0) modes.push_back(e.At(9));
+    return modes;
+  };
+  qova::sim::TrafficLog::Global().Clear();
+  wnd_.OnGameEvent(0, 5);
+  EXPECT_EQ(page_->GetLightParams().oldMode, 3);
+  EXPECT_EQ(modesWritten(), (std::vector<int>{5}));
+  wnd_.RestoreGameLight();
+  EXPECT_EQ(modesWritten(), (std::vector<int>{5, 3}));
+  EXPECT_EQ(page_->GetLightParams().mode, 3);
+}
+
+TEST_F(KeyMacroTest, TheFnLayerAndTheDebounceSliderGoIntoTheProfile) {
+  ASSERT_EQ(page_->GetFnKeysetFlag(), 0);
+  CControlUI fn;
+  fn.SetName(L"keyset_fn");
+  Send(L"selectchanged", &fn);
+  EXPECT_EQ(page_->GetFnKeysetFlag(), 1);
+  EXPECT_EQ(page_->GetProfileData().GetFnKeysetFlag(), 1);
+  Send(L"selectchanged", &fn);
+  EXPECT_EQ(page_->GetFnKeysetFlag(), 0);
+
+  auto* slider = static_cast<CSliderUI*>(page_->FindSubControl(L"key_shake_slider")->GetInterface(DUI_CTR_SLIDER));
+  slider->SetValue(3);
+  qova::sim::TrafficLog::Global().Clear();
+  Send(L"valuechanged", slider);
+  EXPECT_EQ(page_->GetKeyboardSystemStages().keyShake, 3);
+  EXPECT_FALSE(::channeltest::Sent("keyboard").empty());
+}
+
+TEST_F(KeyMacroTest, MouseAndHeadsetCommandsDoNothingOnTheKeyboardPage) {
+  qova::sim::TrafficLog::Global().Clear();
+  for (const wchar_t* name : {L"shootdate_save_btn", L"shootdate_reset_btn", L"bullet_selected_next",
+                              L"hs_EQ_btn_save", L"hs_EQ_btn_delete"})
+    Click(name);
+  CControlUI band;
+  band.SetName(L"6533_eq_hz_slider_3");
+  Send(L"valuechanged", &band);
+  EXPECT_TRUE(::channeltest::Sent("keyboard").empty());
+  EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(KeyMacroTest, MenuItemsInsertMouseButtonsInAnyLetterCase) {
+  page_->SetFunctionSwitchState(FUNCTION_PAGE_MACRO);
+  Click(L"macro_btn_name_add");
+  SelectMacro(0);
+  wnd_.OnMenuCommand(L"LEFT_CLICK");
+  wnd_.OnMenuCommand(L"Back_Down");
+  wnd_.OnMenuCommand(L"no_such_item");
+  EXPECT_EQ(macros_->ActionRowCount(), 3);
+  // Saved with the insert: the file holds the three rows.
+  const Json::Value file = ReadJsonFile(MacroFilePath(macros_->GetMacroFolder(), macros_->MacroRowId(0)));
+  EXPECT_EQ(file["Events"].size(), 3u);
+}
+
+TEST_F(KeyMacroTest, AMacroGoesOutAndComesBackThroughTheFileDialogs) {
+  page_->SetFunctionSwitchState(FUNCTION_PAGE_MACRO);
+  Click(L"macro_btn_name_add");
+  SelectMacro(0);
+  wnd_.OnMenuCommand(L"right_click");
+  std::vector<FileDialogRequest> asked;
+  const std::string exported = dir_ / "out.mac";
+  SetFileDialogScript([&](const FileDialogRequest& r) {
+    asked.push_back(r);
+    FileDialogAnswer a;
+    a.cancelled = false;
+    a.path = exported;
+    return a;
+  });
+  // Saving names a file that does not exist yet.
+  Click(L"macro_btn_export");
+  ASSERT_TRUE(std::filesystem::exists(exported));
+  Click(L"macro_btn_import");
+  EXPECT_EQ(macros_->MacroRowCount(), 2);
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].kind, FileDialogKind::Save);
+  EXPECT_EQ(asked[0].flags & OFN_FILEMUSTEXIST, 0u);
+  EXPECT_NE(asked[1].flags & OFN_FILEMUSTEXIST, 0u);
+  ASSERT_FALSE(asked[1].filters.empty());
+  EXPECT_EQ(asked[1].filters[0].patterns, (std::vector<CDuiString>{L"*.mac"}));
+}
+
+TEST_F(KeyMacroTest, AProfileThatCannotBeReadIsReportedOnASwitch) {
+  const std::string path = page_->GetProfileData().GetProfilePath().ToUtf8();
+  ASSERT_TRUE(qova::WriteFileAtomic(path, "{ not a profile"));
+  wnd_.OnProfileSelected();
+  EXPECT_EQ(boxes_, (std::vector<std::string>{"profile_corrupt_text"}));
+}
+
+TEST_F(KeyMacroTest, ADeletedProfileIsLeftAtOnce) {
+  wnd_.OnAddProfile();
+  bar_->SelectProfile(1);
+  wnd_.OnProfileSelected();
+  const CDuiString deleted = page_->GetProfileData().GetProfilePath();
+  ASSERT_TRUE(std::filesystem::exists(deleted.ToUtf8()));
+  Click(L"device_sub_btn");
+  EXPECT_EQ(page_->GetProfileFileName(), bar_->GetCurrentProfileId());
+  page_->SaveProfile();
+  EXPECT_FALSE(std::filesystem::exists(deleted.ToUtf8()));
 }
 
 class MacroDeleteTest : public KeyMacroTest {

@@ -25,14 +25,8 @@ class KeyboardPageFixture : public MainWndFixture {
     page_ = dynamic_cast<CZarvikKeyboardDevice*>(
         builder.Create(L"XML\\DeviceXml\\keyboarddevice.xml", nullptr, &wnd_, &pm));
     ASSERT_NE(page_, nullptr) << builder.GetLastErrorMessage().ToUtf8();
-    auto* pages = static_cast<CTabLayoutUI*>(Find(L"device_switch")->GetInterface(DUI_CTR_TABLAYOUT));
-    pages->Add(page_);
-    pages->SelectItem(page_);
-    CDialogBuilder entryBuilder;
-    entry_ = dynamic_cast<CDeviceOptionUI*>(
-        entryBuilder.Create(L"XML\\CustomControlXML\\DeviceOption.xml", nullptr, &wnd_, &pm));
+    entry_ = AddPageWithEntry(page_);
     ASSERT_NE(entry_, nullptr);
-    AddOnlyEntry(entry_);
     // Set up as the main window sets up a keyboard slot's page.
     page_->SetDeviceTableName(L"XML\\DeviceXml\\keyboarddevice.xml");
     page_->SetMainHwnd(wnd_.GetHWND());
@@ -42,9 +36,7 @@ class KeyboardPageFixture : public MainWndFixture {
     page_->SetDeviceFolderName(L"keyboard");
     page_->SetConfigFileName(L"velmo_light");
     page_->InitPage();
-    entry_->SetDevice(page_);
-    entry_->SetVisible(true);
-    entry_->SetSelected(true);
+    BindEntry(entry_, page_);
     ASSERT_EQ(wnd_.GetCurrentDevice(), page_);
     ASSERT_TRUE(::channeltest::Attach(page_->GetCommandChannel(), "keyboard"));
     page_->OnDeviceConnected();

@@ -58,17 +58,9 @@ class KeysTest : public MainWndFixture {
     ASSERT_NE(barBuilder.Create(L"XML/CustomControlXML/DeviceProfile.xml", nullptr, nullptr, &pm, bar_), nullptr);
     page_->Add(bar_);
     page_->SetProfileBar(bar_);
-    auto* pages = static_cast<CTabLayoutUI*>(Find(L"device_switch")->GetInterface(DUI_CTR_TABLAYOUT));
-    pages->Add(page_);
-    pages->SelectItem(page_);
-    CDialogBuilder entryBuilder;
-    entry_ = dynamic_cast<CDeviceOptionUI*>(
-        entryBuilder.Create(L"XML/CustomControlXML/DeviceOption.xml", nullptr, &wnd_, &pm));
+    entry_ = AddPageWithEntry(page_);
     ASSERT_NE(entry_, nullptr);
-    AddOnlyEntry(entry_);
-    entry_->SetDevice(page_);
-    entry_->SetVisible(true);
-    entry_->SetSelected(true);
+    BindEntry(entry_, page_);
     ASSERT_EQ(wnd_.GetCurrentDevice(), page_);
   }
   void TearDown() override {

@@ -4,10 +4,17 @@
 // every message it left.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "ShellTestSupport.h"
 #include "core/MainWindowMessages.h"
+#include "pages/base/DeviceOptionUI.h"
+#include "pages/base/ZarvikUSBDevice.h"
 #include "platform/dui/UIOffscreen.h"
 #include "platform/dui/UIlib.h"
 #include "platform/msg/MessageQueue.h"
@@ -49,6 +56,39 @@ class MainWndFixture : public ::testing::Test {
     auto* bar = static_cast<CContainerUI*>(Find(L"device_select_layout"));
     for (int i = 0; i < bar->GetCount(); ++i) bar->GetItemAt(i)->SetVisible(false);
     bar->Add(entry);
+  }
+  // Puts the page into the page tabs (selected) and gives it a new
+  // device-bar entry, the only one shown; BindEntry makes it current.
+  CDeviceOptionUI* AddPageWithEntry(CZarvikUSBDevice* page) {
+    CPaintManagerUI& pm = wnd_.GetPaintManager();
+    auto* pages = static_cast<CTabLayoutUI*>(Find(L"device_switch")->GetInterface(DUI_CTR_TABLAYOUT));
+    pages->Add(page);
+    pages->SelectItem(page);
+    CDialogBuilder entryBuilder;
+    auto* entry = dynamic_cast<CDeviceOptionUI*>(
+        entryBuilder.Create(L"XML\\CustomControlXML\\DeviceOption.xml", nullptr, &wnd_, &pm));
+    if (entry) AddOnlyEntry(entry);
+    return entry;
+  }
+  static void BindEntry(CDeviceOptionUI* entry, CZarvikUSBDevice* page) {
+    entry->SetDevice(page);
+    entry->SetVisible(true);
+    entry->SetSelected(true);
+  }
+  // Runs the message peer tool to its end while this thread serves the
+  // window, sleeping in real time (a test's clock may stand still).
+  int RunPeer(const std::vector<std::string>& args) {
+    ProgramRun peer(MsgPeerPath(), {}, PeerOutputPath(), args);
+    for (int i = 0; i < 1000; ++i) {
+      const int rc = peer.Wait(0);
+      CPaintManagerUI::PumpMessages();
+      if (rc != -1) return rc;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+  }
+  static std::string PeerOutputPath() {
+    return ::testing::TempDir() + "qova-peer-" + std::to_string(::getpid()) + ".log";
   }
   // Sends a notification the way the toolkit does.
   void Send(const wchar_t* type, CControlUI* sender) {

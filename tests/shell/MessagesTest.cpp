@@ -46,18 +46,6 @@ class MessagesTest : public MainWndFixture {
       if (m.message == msg && m.wParam == w && m.lParam == l) return true;
     return false;
   }
-  // Runs a peer to its end while this thread serves the window.
-  int RunPeer(const std::vector<std::string>& args) {
-    ProgramRun peer(qova::test::MsgPeerPath(), {}, scratch_ / "peer", args);
-    for (int i = 0; i < 1000; ++i) {
-      int rc = peer.Wait(0);
-      if (rc != -1) return rc;
-      qova::WaitForQueue(-1, 10);
-      CPaintManagerUI::PumpMessages();
-    }
-    return -1;
-  }
-
   ScratchDir scratch_;
   qova::WindowHandler previous_;
   std::vector<MSG> seen_;

@@ -9,7 +9,9 @@
 #include "core/channel/ChannelTestUtil.h"
 #include "pages/base/DeviceOptionUI.h"
 #include "pages/mouse/ZarvikMouseDevice.h"
+#include "panels/KeySetControl.h"
 #include "panels/MsgWnd.h"
+#include "platform/hook/ScriptedHookSource.h"
 #include "support/ScratchDir.h"
 
 namespace {
@@ -28,14 +30,8 @@ class MouseKeysTest : public MainWndFixture {
     CDialogBuilder builder;
     page_ = dynamic_cast<CZarvikMouseDevice*>(builder.Create(L"XML\\DeviceXml\\mousedevice.xml", nullptr, &wnd_, &pm));
     ASSERT_NE(page_, nullptr) << builder.GetLastErrorMessage().ToUtf8();
-    auto* pages = static_cast<CTabLayoutUI*>(Find(L"device_switch")->GetInterface(DUI_CTR_TABLAYOUT));
-    pages->Add(page_);
-    pages->SelectItem(page_);
-    CDialogBuilder entryBuilder;
-    auto* entry = dynamic_cast<CDeviceOptionUI*>(
-        entryBuilder.Create(L"XML\\CustomControlXML\\DeviceOption.xml", nullptr, &wnd_, &pm));
+    CDeviceOptionUI* entry = AddPageWithEntry(page_);
     ASSERT_NE(entry, nullptr);
-    AddOnlyEntry(entry);
     page_->SetMainHwnd(wnd_.GetHWND());
     page_->SetDeviceTableIndex(4);
     page_->SetDeviceFolderName(L"mouse");
@@ -46,8 +42,7 @@ class MouseKeysTest : public MainWndFixture {
     page_->SetLightListIndex(1);
     entry->SetDevice(page_);
     page_->InitPage();
-    entry->SetVisible(true);
-    entry->SetSelected(true);
+    BindEntry(entry, page_);
     ASSERT_EQ(wnd_.GetCurrentDevice(), page_);
     ASSERT_TRUE(channeltest::Attach(page_->GetCommandChannel(), "mouse"));
     page_->OnDeviceConnected();
@@ -101,6 +96,43 @@ TEST_F(MouseKeysTest, TheLastLeftButtonKeyIsNotTakenForReassignment) {
   // A key past the mouse's entries does nothing.
   Click(L"key_" + std::to_wstring(keys.size()));
   EXPECT_EQ(page_->GetSelectedEntry(), 0);
+}
+
+// The key-name box on the mouse page: the key pressed while it has the
+// focus becomes the key's function, with the modifier of a ticked box.
+TEST_F(MouseKeysTest, AKeyPressedInTheKeyNameBoxIsAssigned) {
+  qova::hook::ScriptedHookSource* source = nullptr;
+  qova::hook::SetHookSourceFactory([&source] {
+    auto s = std::make_unique<qova::hook::ScriptedHookSource>();
+    source = s.get();
+    return s;
+  });
+  page_->SetFunctionSwitchState(FUNCTION_PAGE_KEYS);
+  Click(L"key_3");
+  const int entry = page_->GetSelectedEntry();
+  ASSERT_GE(entry, 0);
+  CKeySetControlUI* keys = page_->GetKeySetControl();
+  keys->SelectComboRow(KeySetCombo::kFunction, keys->FindFunctionRow(6));
+  CControlUI box;
+  box.SetName(L"keyset_keyboard_text_edit");
+  Send(L"setfocus", &box);
+  ASSERT_NE(source, nullptr);
+  struct Case {
+    int tick;  // the box ticked before the key, -1 none
+    BYTE modifier;
+  };
+  for (const Case& c : {Case{-1, 0}, Case{1, 0x01}}) {
+    SCOPED_TRACE(c.tick);
+    keys->SelectComboCheck(c.tick);
+    source->InjectKey({WM_KEYDOWN, 0x47, 0x22, false, 0});  // G
+    const KeyFunctionRecord normal = page_->GetKeyAssignments()[static_cast<std::size_t>(entry)].normal;
+    EXPECT_EQ(normal.type, KEY_TYPE_KEYBOARD);
+    EXPECT_EQ(normal.p1, c.modifier);
+    EXPECT_EQ(normal.p2, 0x0A);
+  }
+  Send(L"killfocus", &box);
+  EXPECT_FALSE(source->HoldsKeyboard());
+  qova::hook::SetHookSourceFactory(nullptr);
 }
 
 }  // namespace

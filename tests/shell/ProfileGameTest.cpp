@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "panels/DeviceProfileUI.h"
 #include "panels/MsgWnd.h"
 #include "platform/base/Tick.h"
+#include "platform/dui/dialogs/FileDialog.h"
 #include "support/ScratchDir.h"
 
 namespace {
@@ -62,17 +64,9 @@ class ProfileGameTest : public MainWndFixture {
     page_->SetProfileBar(bar_);
     bar_->SetProfileFolder(CDuiString::FromUtf8(scratch_.path() + "/"), CDuiString());
     bar_->LoadProfileList();
-    auto* pages = static_cast<CTabLayoutUI*>(Find(L"device_switch")->GetInterface(DUI_CTR_TABLAYOUT));
-    pages->Add(page_);
-    pages->SelectItem(page_);
-    CDialogBuilder entryBuilder;
-    auto* entry = dynamic_cast<CDeviceOptionUI*>(
-        entryBuilder.Create(L"XML/CustomControlXML/DeviceOption.xml", nullptr, &wnd_, &pm));
+    CDeviceOptionUI* entry = AddPageWithEntry(page_);
     ASSERT_NE(entry, nullptr);
-    AddOnlyEntry(entry);
-    entry->SetDevice(page_);
-    entry->SetVisible(true);
-    entry->SetSelected(true);
+    BindEntry(entry, page_);
     ASSERT_EQ(wnd_.GetCurrentDevice(), page_);
     SetMessageBoxScript([this](const MessageBoxRequest& r) {
       boxes_.push_back(r.text.ToUtf8());
@@ -81,7 +75,17 @@ class ProfileGameTest : public MainWndFixture {
   }
   void TearDown() override {
     SetMessageBoxScript(nullptr);
+    qova::dui::SetFileDialogScript(nullptr);
     MainWndFixture::TearDown();
+  }
+  // The file dialogs answer with `path`, or are cancelled when it is empty.
+  void Answer(const std::string& path) {
+    qova::dui::SetFileDialogScript([path](const qova::dui::FileDialogRequest&) {
+      qova::dui::FileDialogAnswer a;
+      a.cancelled = path.empty();
+      a.path = path;
+      return a;
+    });
   }
   void Pump(int rounds = 3) {
     for (int i = 0; i < rounds; ++i) CPaintManagerUI::PumpMessages();
@@ -90,18 +94,6 @@ class ProfileGameTest : public MainWndFixture {
     LightParams p = page_->GetLightParams();
     p.mode = static_cast<BYTE>(mode);
     page_->SetLightParams(p);
-  }
-  // Runs a peer to its end while this thread serves the window (sleeping
-  // in real time: the window's clock stands still in these tests).
-  int RunPeer(const std::vector<std::string>& args) {
-    ProgramRun peer(qova::test::MsgPeerPath(), {}, scratch_ / "peer", args);
-    for (int i = 0; i < 1000; ++i) {
-      int rc = peer.Wait(0);
-      CPaintManagerUI::PumpMessages();
-      if (rc != -1) return rc;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return -1;
   }
   void PostGame(const char* name, int w, int l) {
     ASSERT_EQ(RunPeer({"post", "--title", "QOVA T318 Pro Device", "--message", name, "--wparam", std::to_string(w),
@@ -136,6 +128,27 @@ TEST_F(ProfileGameTest, RenamingRefusesANameInUseInAnyCaseAndABlankName) {
   }
 }
 
+TEST_F(ProfileGameTest, OnlyAProfileFileIsImportedAndACancelledExportWritesNothing) {
+  const int profiles = bar_->GetProfileCount();
+  // No "profileUUID": nothing added and nothing said.
+  Answer(scratch_.Write("in/half.json", "{\"profilename\": \"x\"}"));
+  wnd_.OnImportProfile();
+  EXPECT_EQ(bar_->GetProfileCount(), profiles);
+  EXPECT_TRUE(boxes_.empty());
+  // The user names a file, then cancels.
+  const std::string out = scratch_ / "out.json";
+  qova::dui::SetFileDialogScript([out](const qova::dui::FileDialogRequest&) {
+    qova::dui::FileDialogAnswer a;
+    a.path = out;
+    return a;
+  });
+  wnd_.OnExportProfile();
+  EXPECT_FALSE(std::filesystem::exists(out));
+  Answer(out);
+  wnd_.OnExportProfile();
+  EXPECT_TRUE(std::filesystem::exists(out));
+}
+
 TEST_F(ProfileGameTest, TheMacroWriteDecidesWhetherTheKeysFollowASwitch) {
   struct Case {
     int result;
@@ -164,6 +177,15 @@ TEST_F(ProfileGameTest, TheMacroWriteDecidesWhetherTheKeysFollowASwitch) {
       EXPECT_EQ(boxes_[0].find("%d"), std::string::npos);
     }
   }
+}
+
+TEST_F(ProfileGameTest, TheMacroFailureTextIsNoFormatOnlyItsFirstNumberIsFilledIn) {
+  CResourceManager::GetInstance()->LoadLanguage(
+      L"<Language><Text id=\"message_text_16\" value=\"%s %n: %d of %d\"/></Language>");
+  page_->macroResult = 3;
+  wnd_.OnProfileSelected();
+  CResourceManager::GetInstance()->LoadLanguage(L"lan_cn.xml");
+  EXPECT_EQ(boxes_, (std::vector<std::string>{"%s %n: 3 of %d"}));
 }
 
 TEST_F(ProfileGameTest, QuickPicksSwitchOnceAfterTheLast) {
