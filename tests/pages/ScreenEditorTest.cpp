@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/MainWindowMessages.h"
+#include "pages/screen/ScreenViewControl.h"
 #include "pages/screen/ScreenWnd.h"
 #include "platform/base/DebugLog.h"
 #include "platform/dui/UIOffscreen.h"
@@ -294,4 +295,36 @@ TEST_F(ScreenEditor, TheToolsCursorFileLoadsOnTheNextHover) {
               std::string::npos);
     EXPECT_EQ(editor_.m_bCursorUpdate, 0);
   }
+}
+
+// A frame item draws one dot per cell with a cell's margin, whatever the
+// Flag, and a white border while selected.
+TEST(ScreenViewItem, DotsAMarginAndTheBorder) {
+  CScreenViewControlUI item;
+  EXPECT_STREQ(item.GetClass(), L"ScreenViewControl");
+  item.SetPenColor(0x00FF00);
+  item.SetPoint(nullptr, 1, (5 << 16) | 159);
+  item.SetPoint(nullptr, 1, (5 << 16) | 200);  // past the last column: nothing
+  item.Frame().cells[0] = ScreenPixel{0, 0, 255, 0};
+  EXPECT_EQ(item.Frame().At(5, 159), (ScreenPixel{0, 255, 0, 1}));
+  EXPECT_EQ(item.m_mask[5 * kColumns + 159], 1);
+  int drawn = 0;
+  for (const ScreenPixel& p : item.Frame().cells) drawn += p.Flag;
+  EXPECT_EQ(drawn, 1);
+  // Attributes of edits and images are no item's business.
+  item.SetAttribute(L"NormalImage", L"file='x.png'");
+  item.SetAttribute(L"maxchar", L"3");
+
+  CCanvas canvas(400, 300);
+  canvas.Clear(0xFF808080);
+  item.SetPos(RECT{10, 20, 10 + 324, 20 + 196}, false);
+  item.DoPaint(&canvas, RECT{0, 0, 400, 300}, nullptr);
+  EXPECT_EQ(canvas.GetPixel(10 + 2, 20 + 2), 0xFF0000FFu);  // cell (0, 0), Flag 0
+  EXPECT_EQ(canvas.GetPixel(10 + 2 + 159 * 2, 20 + 2 + 5 * 2), 0xFF00FF00u);
+  EXPECT_EQ(canvas.GetPixel(10 + 3, 20 + 2), 0xFF000000u);  // between the dots
+  EXPECT_EQ(canvas.GetPixel(10, 20), 0xFF000000u);          // the border, not selected
+  item.Selected(true, false);
+  item.DoPaint(&canvas, RECT{0, 0, 400, 300}, nullptr);
+  EXPECT_EQ(canvas.GetPixel(10, 20), 0xFFFFFFFFu);
+  EXPECT_EQ(canvas.GetPixel(9, 20), 0xFF808080u);
 }
