@@ -398,6 +398,9 @@ class CZarvikKeyboardDevice : public CZarvikUSBDevice {
   // The screen frames' items and editor from the page's frame list.
   void ShowFrameInItem(int n);
   CComboUI* ScreenCombo(CControlUI*& cache, const wchar_t* name);
+  // The pen or background colour into its button, the editor and the
+  // current frame with its item.
+  void ApplyScreenColor(bool pen, DWORD color);
   void AppendFrameItem(int n);
   void RebuildFrameList();
   void EditorFromFrame(int n);

@@ -431,25 +431,21 @@ DWORD CZarvikKeyboardDevice::GetBackgroundColor() {
   return button ? button->GetBkColor() : 0;
 }
 
-void CZarvikKeyboardDevice::SetPenColor(DWORD color) {
-  KeyboardScreen& s = Screen();
-  if (CControlUI* button = Cached(s.controls.penColor, L"Pen_Color_Opation")) button->SetBkColor(color);
-  const ScreenColor c = ColorOf(color);
-  if (ScreenWnd* editor = GetScreenEditor()) editor->Frame().pen = c;
-  if (s.currentFrame >= 0 && s.currentFrame < static_cast<int>(s.frames.size())) {
-    s.frames[static_cast<std::size_t>(s.currentFrame)].frame.pen = c;
-    if (CScreenViewControlUI* item = ScreenItem(s.currentFrame)) item->Frame().pen = c;
-  }
-}
+void CZarvikKeyboardDevice::SetPenColor(DWORD color) { ApplyScreenColor(true, color); }
 
-void CZarvikKeyboardDevice::SetBackgroundColor(DWORD color) {
+void CZarvikKeyboardDevice::SetBackgroundColor(DWORD color) { ApplyScreenColor(false, color); }
+
+void CZarvikKeyboardDevice::ApplyScreenColor(bool pen, DWORD color) {
   KeyboardScreen& s = Screen();
-  if (CControlUI* button = Cached(s.controls.backColor, L"Bkground_Color_Opation")) button->SetBkColor(color);
+  CControlUI* button = pen ? Cached(s.controls.penColor, L"Pen_Color_Opation")
+                           : Cached(s.controls.backColor, L"Bkground_Color_Opation");
+  if (button) button->SetBkColor(color);
+  ScreenColor ScreenFrame::*which = pen ? &ScreenFrame::pen : &ScreenFrame::background;
   const ScreenColor c = ColorOf(color);
-  if (ScreenWnd* editor = GetScreenEditor()) editor->Frame().background = c;
+  if (ScreenWnd* editor = GetScreenEditor()) editor->Frame().*which = c;
   if (s.currentFrame >= 0 && s.currentFrame < static_cast<int>(s.frames.size())) {
-    s.frames[static_cast<std::size_t>(s.currentFrame)].frame.background = c;
-    if (CScreenViewControlUI* item = ScreenItem(s.currentFrame)) item->Frame().background = c;
+    s.frames[static_cast<std::size_t>(s.currentFrame)].frame.*which = c;
+    if (CScreenViewControlUI* item = ScreenItem(s.currentFrame)) item->Frame().*which = c;
   }
 }
 

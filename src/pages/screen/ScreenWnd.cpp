@@ -78,18 +78,8 @@ LRESULT ScreenWnd::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& b
     Close(0);
     return 0;
   }
-  const BOOL zoomed = IsZoomed(m_hWnd);
-  LRESULT lRes = CWindowWnd::HandleMessage(uMsg, wParam, lParam);
-  if (IsZoomed(m_hWnd) != zoomed) {
-    CControlUI* maxbtn = m_pm.FindControl(L"maxbtn");
-    CControlUI* restorebtn = m_pm.FindControl(L"restorebtn");
-    if (maxbtn && restorebtn) {
-      maxbtn->SetVisible(zoomed != 0);
-      restorebtn->SetVisible(zoomed == 0);
-    }
-  }
-  bHandled = TRUE;
-  return lRes;
+  // The toolkit's handling, with "maxbtn" and "restorebtn" following the state.
+  return WindowImplBase::OnSysCommand(uMsg, wParam, lParam, bHandled);
 }
 
 void ScreenWnd::SetDPI(int dpi) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 
 #include "platform/dui/UIlib.h"
 #include "platform/dui/popup/UIToolTip.h"
@@ -63,14 +64,29 @@ void Send(Display* d, unsigned long w, XEvent e) {
   XFlush(d);
 }
 
-TEST(X11Window, PaintsTakesClicksAndCloses) {
-  qova::test::Xvfb server;
-  if (server.name().empty()) GTEST_SKIP() << "Xvfb is not installed or did not start; the X11 windows are not tested";
-  qova::test::ScopedEnv display("DISPLAY", server.name());
-  ASSERT_TRUE(qova::dui::x11::InstallDisplayBackend());
-  Display* peer = XOpenDisplay(server.name().c_str());
-  ASSERT_NE(peer, nullptr);
+// A private X server, the toolkit's X11 backend on it and a peer
+// connection that looks at the windows.
+class X11Window : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (server_.name().empty()) GTEST_SKIP() << "Xvfb is not installed or did not start; the X11 windows are not tested";
+    display_.emplace("DISPLAY", server_.name());
+    ASSERT_TRUE(qova::dui::x11::InstallDisplayBackend());
+    peer = XOpenDisplay(server_.name().c_str());
+    ASSERT_NE(peer, nullptr);
+  }
+  void TearDown() override {
+    if (peer) XCloseDisplay(peer);
+    if (display_) qova::dui::x11::ShutdownDisplayBackend();
+  }
+  Display* peer = nullptr;
 
+ private:
+  qova::test::Xvfb server_;
+  std::optional<qova::test::ScopedEnv> display_;
+};
+
+TEST_F(X11Window, PaintsTakesClicksAndCloses) {
   {
     TestWnd wnd;
     HWND hwnd = wnd.Create(nullptr, L"QOVA T318 Pro Device", WS_POPUP | WS_VISIBLE, 0, 20, 30, 300, 200);
@@ -138,8 +154,6 @@ TEST(X11Window, PaintsTakesClicksAndCloses) {
     ASSERT_TRUE(LoopUntil([&] { return wnd.destroyed; }));
     EXPECT_FALSE(IsWindow(hwnd));
   }
-  XCloseDisplay(peer);
-  qova::dui::x11::ShutdownDisplayBackend();
 }
 
 // A window of its own class inside another.
@@ -154,13 +168,7 @@ class ChildWnd : public WindowImplBase {
 
 // A WS_CHILD window is a subwindow placed in its parent's client area, and
 // its cursor can come from a cursor file.
-TEST(X11Window, ChildWindowsAndCursorFiles) {
-  qova::test::Xvfb server;
-  if (server.name().empty()) GTEST_SKIP() << "Xvfb is not installed or did not start; the X11 windows are not tested";
-  qova::test::ScopedEnv display("DISPLAY", server.name());
-  ASSERT_TRUE(qova::dui::x11::InstallDisplayBackend());
-  Display* peer = XOpenDisplay(server.name().c_str());
-  ASSERT_NE(peer, nullptr);
+TEST_F(X11Window, ChildWindowsAndCursorFiles) {
   {
     TestWnd parent;
     ASSERT_NE(parent.Create(nullptr, L"QOVA parent", WS_POPUP | WS_VISIBLE, 0, 20, 30, 300, 200), nullptr);
@@ -201,8 +209,6 @@ TEST(X11Window, ChildWindowsAndCursorFiles) {
     DestroyWindow(parent);
     EXPECT_FALSE(IsWindow(child));
   }
-  XCloseDisplay(peer);
-  qova::dui::x11::ShutdownDisplayBackend();
 }
 
 }  // namespace
