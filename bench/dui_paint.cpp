@@ -57,10 +57,21 @@ struct Window {
   }
 };
 
+// The baseline: cairo itself filling the canvas's surface, on a context of
+// its own (the canvas may draw some things without cairo).
 double FillSeconds(CCanvas& c) {
+  static thread_local cairo_t* cr = nullptr;
+  static thread_local cairo_surface_t* target = nullptr;
+  if (target != c.Surface()) {
+    if (cr) cairo_destroy(cr);
+    target = c.Surface();
+    cr = cairo_create(target);
+    cairo_set_source_rgba(cr, 0x1B / 255.0, 0x1E / 255.0, 0x24 / 255.0, 1.0);
+  }
   const auto t0 = std::chrono::steady_clock::now();
-  c.FillRect(RECT{0, 0, kWidth, kHeight}, 0xFF1B1E24);
-  cairo_surface_flush(c.Surface());
+  cairo_rectangle(cr, 0, 0, kWidth, kHeight);
+  cairo_fill(cr);
+  cairo_surface_flush(target);
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 

@@ -82,7 +82,10 @@ CContainerUI::CContainerUI() { m_pAsContainer = this; }
 
 CContainerUI::~CContainerUI() {
   m_bDelayedDestroy = false;
-  RemoveAll();
+  // The children go with us: no update to ask for (RemoveAll would).
+  std::vector<CControlUI*> items;
+  items.swap(m_items);
+  for (CControlUI* c : items) ReleaseChild(c, false);
   delete m_pVerticalScrollBar;
   delete m_pHorizontalScrollBar;
 }

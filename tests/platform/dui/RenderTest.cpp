@@ -543,6 +543,45 @@ TEST(Text, AlignmentEllipsisAndLines) {
   EXPECT_TRUE(IsRectEmpty(InkBox(m, kWhite)));
 }
 
+// Fills and kept text go straight into a canvas's pixels while its clip is
+// a plain rectangle; a canvas whose context was handed out draws them all
+// through cairo. Both must give the same pixels, colours with alpha,
+// clips, cut text and rounded clips included.
+TEST(Canvas, DirectDrawingMatchesCairo) {
+  const TFontInfo fontInfo = qova::dui::MakeFontInfo(L"", 15);
+  auto paint = [&](CCanvas& c) {
+    c.Clear(0xFF202428);
+    c.FillRect(RECT{4, 4, 150, 60}, 0xFF3D8BFD);
+    c.FillRect(RECT{20, 10, 200, 50}, 0x80FF8000);  // translucent OVER
+    const RECT holes[] = {RECT{10, 70, 40, 90}, RECT{30, 80, 60, 100}, RECT{150, 65, 230, 75}};
+    c.FillRectAround(RECT{5, 65, 200, 110}, holes, 3, 0xFF556677);
+    for (DWORD colour : {0xFFE6E8ECu, 0x99FFFFFFu, 0xFF000000u, 0x40FF0000u}) {
+      CCanvas::ClipScope clip(c, RECT{0, 0, 180, 200});
+      RECT rc{8, 112 + static_cast<LONG>(colour % 7) * 10, 240, 140 + static_cast<LONG>(colour % 7) * 10};
+      c.DrawText(rc, L"Kept text 123 over fills", colour, &fontInfo, DT_SINGLELINE | DT_VCENTER);
+    }
+    {
+      CCanvas::ClipScope clip(c, RECT{100, 150, 130, 175});  // cuts the text
+      RECT rc{90, 150, 240, 175};
+      c.DrawText(rc, L"Cut by the clip", 0xFFFFFFFF, &fontInfo, DT_SINGLELINE);
+    }
+    c.PushRoundClip(RECT{10, 180, 120, 210}, 20, 20);
+    c.FillRect(RECT{0, 175, 240, 215}, 0xFF11AA55);  // the whole rounded shape
+    RECT rc{12, 182, 118, 208};
+    c.DrawText(rc, L"Round", 0xFFFFFFFF, &fontInfo, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+    c.PopClip();
+  };
+  CCanvas direct(240, 220), viaCairo(240, 220);
+  viaCairo.Context();  // handed out: every drawing goes through cairo
+  paint(direct);
+  paint(viaCairo);
+  int differ = 0;
+  for (int y = 0; y < 220; ++y)
+    for (int x = 0; x < 240; ++x) differ += direct.GetPixel(x, y) != viaCairo.GetPixel(x, y);
+  EXPECT_EQ(differ, 0);
+  EXPECT_NE(direct.GetPixel(30, 20), 0xFF202428u);  // something was drawn
+}
+
 TEST(Text, CaretFromClickPosition) {
   const TFontInfo f = qova::dui::MakeFontInfo(L"", 16);
   const CDuiString text = L"12345";

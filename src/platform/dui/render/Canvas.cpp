@@ -1,6 +1,10 @@
 #include "platform/dui/render/Canvas.h"
 
+#include <pixman.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 
@@ -103,6 +107,7 @@ CCanvas::CCanvas(cairo_surface_t* target) {
 }
 
 CCanvas::~CCanvas() {
+  if (direct_.image) pixman_image_unref(direct_.image);
   if (cr_) cairo_destroy(cr_);
   if (surface_) cairo_surface_destroy(surface_);
 }
@@ -114,6 +119,13 @@ void CCanvas::PushClip(const RECT& rc) {
   ++clipDepth_;
   cairo_rectangle(cr_, rc.left, rc.top, std::max(0, RectW(rc)), std::max(0, RectH(rc)));
   cairo_clip(cr_);
+  PushClipBox(rc);
+}
+
+void CCanvas::PushClipBox(const RECT& rc) {
+  RECT box = clipBoxes_.empty() ? RECT{0, 0, width_, height_} : clipBoxes_.back();
+  if (!IntersectRect(&box, box, rc)) box = RECT{};
+  clipBoxes_.push_back(box);
 }
 
 void CCanvas::PushRoundClip(const RECT& rc, int width, int height) {
@@ -121,6 +133,7 @@ void CCanvas::PushRoundClip(const RECT& rc, int width, int height) {
   SetPendingRound();
   ++clipDepth_;
   round_ = RoundClip{rc, width / 2.0, height / 2.0, clipDepth_};
+  PushClipBox(rc);
 }
 
 void CCanvas::SetPendingRound() const {
@@ -129,6 +142,7 @@ void CCanvas::SetPendingRound() const {
   const RECT& rc = round_.rc;
   RoundRectPath(cr_, rc.left, rc.top, std::max(0, RectW(rc)), std::max(0, RectH(rc)), round_.rx, round_.ry);
   cairo_clip(cr_);
+  if (!shapedDepth_) shapedDepth_ = round_.depth;
   round_.depth = 0;
 }
 
@@ -154,7 +168,42 @@ void CCanvas::PopClip() {
   } else {
     cairo_restore(cr_);
   }
+  if (shapedDepth_ == clipDepth_) shapedDepth_ = 0;
+  if (!clipBoxes_.empty()) clipBoxes_.pop_back();
   --clipDepth_;
+}
+
+const qova::dui::DirectPixels* CCanvas::DirectPixelsFor(const RECT& ink) {
+  Guard(ink);
+  return Direct();
+}
+
+const qova::dui::DirectPixels* CCanvas::Direct() {
+  // A rounded clip on the context, or one we cannot know: cairo draws.
+  if (shapedDepth_ || handedOut_) return nullptr;
+  if (!directTried_) {
+    directTried_ = true;
+    double dx = 0, dy = 0, sx = 1, sy = 1;
+    cairo_surface_get_device_offset(surface_, &dx, &dy);
+    cairo_surface_get_device_scale(surface_, &sx, &sy);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    const bool plain = m.xx == 1 && m.yy == 1 && m.xy == 0 && m.yx == 0 && m.x0 == 0 && m.y0 == 0 && dx == 0 && dy == 0 &&
+                       sx == 1 && sy == 1;
+    if (plain && cairo_surface_get_type(surface_) == CAIRO_SURFACE_TYPE_IMAGE &&
+        cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_ARGB32) {
+      cairo_surface_flush(surface_);
+      if (unsigned char* data = cairo_image_surface_get_data(surface_)) {
+        direct_.surface = surface_;
+        direct_.bits = reinterpret_cast<std::uint32_t*>(data);
+        direct_.stride = cairo_image_surface_get_stride(surface_) / 4;
+        direct_.image = pixman_image_create_bits(PIXMAN_a8r8g8b8, width_, height_, direct_.bits, direct_.stride * 4);
+      }
+    }
+  }
+  if (!direct_.image) return nullptr;
+  direct_.clip = clipBoxes_.empty() ? RECT{0, 0, width_, height_} : clipBoxes_.back();
+  return &direct_;
 }
 
 RECT CCanvas::GetClipBox() const {
@@ -214,14 +263,69 @@ void CCanvas::FillRect(const RECT& rc, DWORD argb) {
     }
     SetPendingRound();
   }
+  if (DirectFill(&rc, 1, argb)) return;
   SetSource(argb);
   cairo_rectangle(cr_, rc.left, rc.top, RectW(rc), RectH(rc));
   cairo_fill(cr_);
 }
 
+bool CCanvas::DirectFill(const RECT* boxes, std::size_t count, DWORD argb) {
+  const qova::dui::DirectPixels* to = Direct();
+  if (!to) return false;
+  const std::uint32_t a = ArgbA(argb);
+  if (a == 0) return true;  // OVER with nothing changes nothing
+  pixman_image_t* source = nullptr;
+  if (a != 255) {
+    const pixman_color_t colour = qova::dui::CairoSolidColour(argb);
+    source = pixman_image_create_solid_fill(&colour);
+    if (!source) return false;
+  }
+  cairo_surface_flush(surface_);
+  const std::uint32_t pixel = 0xFF000000u | (static_cast<std::uint32_t>(ArgbR(argb)) << 16) |
+                              (static_cast<std::uint32_t>(ArgbG(argb)) << 8) | ArgbB(argb);
+  for (std::size_t i = 0; i < count; ++i) {
+    RECT box;
+    if (!IntersectRect(&box, boxes[i], to->clip)) continue;
+    const int w = box.right - box.left, h = box.bottom - box.top;
+    // Opaque: cairo makes OVER a SOURCE fill; else it composites the colour.
+    if (source)
+      pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, to->image, 0, 0, 0, 0, box.left, box.top, w, h);
+    else
+      pixman_fill(to->bits, to->stride, 32, box.left, box.top, w, h, pixel);
+    cairo_surface_mark_dirty_rectangle(surface_, box.left, box.top, w, h);
+  }
+  if (source) pixman_image_unref(source);
+  return true;
+}
+
 void CCanvas::FillRectAround(const RECT& rc, const RECT* covered, std::size_t count, DWORD argb) {
   if (!cr_ || IsRectEmpty(rc)) return;
   Guard(rc);
+  if (!ReachesCorners(rc)) {
+    // The even-odd fill of rc and the covered rectangles, as boxes: in each
+    // band between their edges, the runs inside an odd number of them.
+    std::vector<RECT> all{rc};
+    for (std::size_t i = 0; i < count; ++i)
+      if (!IsRectEmpty(covered[i])) all.push_back(covered[i]);
+    std::vector<LONG> ys;
+    for (const RECT& r : all) ys.insert(ys.end(), {r.top, r.bottom});
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    std::vector<RECT> boxes;
+    std::vector<std::pair<LONG, int>> xs;
+    for (std::size_t b = 0; b + 1 < ys.size(); ++b) {
+      xs.clear();
+      for (const RECT& r : all)
+        if (r.top <= ys[b] && r.bottom >= ys[b + 1]) xs.insert(xs.end(), {{r.left, 1}, {r.right, -1}});
+      std::sort(xs.begin(), xs.end());
+      int inside = 0;
+      for (std::size_t k = 0; k + 1 < xs.size(); ++k) {
+        ++inside;  // every edge flips the parity
+        if ((inside & 1) && xs[k].first < xs[k + 1].first) boxes.push_back(RECT{xs[k].first, ys[b], xs[k + 1].first, ys[b + 1]});
+      }
+    }
+    if (DirectFill(boxes.data(), boxes.size(), argb)) return;
+  }
   SetSource(argb);
   cairo_rectangle(cr_, rc.left, rc.top, RectW(rc), RectH(rc));
   for (std::size_t i = 0; i < count; ++i) {
@@ -444,9 +548,10 @@ void CCanvas::BitBlt(int x, int y, const CCanvas& src) {
 
 void CCanvas::DrawText(RECT& rc, const CDuiString& text, DWORD argb, const TFontInfo* font, UINT format, bool markup) {
   if (!cr_) return;
-  // The text's ink, just before it is drawn, decides whether a rounded clip must be set.
-  auto guard = [](void* canvas, const RECT& ink) { static_cast<CCanvas*>(canvas)->Guard(ink); };
-  qova::dui::DrawLayoutText(cr_, rc, text, argb, font, format, markup, scale_, round_.depth ? +guard : nullptr, this);
+  // The text's ink, just before it is drawn, decides whether a rounded clip
+  // must be set, and whether it can go straight into the pixels.
+  auto before = [](void* canvas, const RECT& ink) { return static_cast<CCanvas*>(canvas)->DirectPixelsFor(ink); };
+  qova::dui::DrawLayoutText(cr_, rc, text, argb, font, format, markup, scale_, +before, this);
 }
 
 SIZE CCanvas::MeasureText(const CDuiString& text, const TFontInfo* font, UINT format, int maxWidth, bool markup) {

@@ -11,6 +11,7 @@
 
 #include "platform/base/UIString.h"
 #include "platform/dui/render/RenderTypes.h"
+#include "platform/dui/render/Text.h"
 
 struct TImageInfo;
 struct TFontInfo;
@@ -50,6 +51,7 @@ class CCanvas {
   // The context to draw on directly (with every clip pushed set on it).
   cairo_t* Context() const {
     if (cr_) SetPendingRound();
+    handedOut_ = true;  // whoever draws on it may clip it any way
     return cr_;
   }
   cairo_surface_t* Surface() const { return surface_; }
@@ -128,8 +130,16 @@ class CCanvas {
     int depth = 0;  // the clip depth it was pushed at; 0: none pending
   };
   void SetPendingRound() const;
+  void PushClipBox(const RECT& rc);
   bool ReachesCorners(const RECT& bounds) const;
   void Guard(const RECT& bounds) const;
+  // Where text may be composited straight into the pixels: while the clip
+  // is a rectangle we know (null otherwise).
+  const qova::dui::DirectPixels* DirectPixelsFor(const RECT& ink);
+  const qova::dui::DirectPixels* Direct();
+  // Fills the boxes with the colour straight into the pixels (as cairo
+  // would, OVER); false, having drawn nothing, where cairo must draw.
+  bool DirectFill(const RECT* boxes, std::size_t count, DWORD argb);
   void SetSource(DWORD argb);
   void ApplyPen(int size, int style);
   void StrokeArc(const RECT& rc, double startDeg, double sweepDeg, int size, DWORD argb, bool pie);
@@ -143,4 +153,11 @@ class CCanvas {
   double scale_ = 1.0;
   int clipDepth_ = 0;
   mutable RoundClip round_;
+  // The clip's bounding box at each depth, and the depth whose clip set a
+  // rounded shape on the context (0: none).
+  std::vector<RECT> clipBoxes_;
+  mutable int shapedDepth_ = 0;
+  mutable bool handedOut_ = false;
+  bool directTried_ = false;
+  qova::dui::DirectPixels direct_;
 };

@@ -50,11 +50,15 @@ void ResetFontMap() {
 }
 
 void EnsureConfig() {
+  // Asked on every draw: after the first time, one load.
+  static std::atomic<bool> ready{false};
+  if (ready.load(std::memory_order_acquire)) return;
   static std::once_flag once;
   std::call_once(once, [] {
     FcInit();
     AddFaceAliases(FcConfigGetCurrent());
   });
+  ready.store(true, std::memory_order_release);
 }
 
 }  // namespace
@@ -191,7 +195,7 @@ const PangoFontDescription* RealiseFont(const TFontInfo* font, double scale) {
   thread_local unsigned next = 0;
   const unsigned generation = FaceGeneration().load();
   for (const Recent& r : recent) {
-    if (r.desc && r.px == px && r.bold == f.bBold && r.italic == f.bItalic && r.face == f.sFontName.str() &&
+    if (r.desc && r.px == px && r.bold == f.bBold && r.italic == f.bItalic && r.face == f.sFontName.view() &&
         (!r.face.empty() || r.faceGeneration == generation))
       return r.desc;
   }

@@ -1,7 +1,9 @@
 #include "platform/dui/render/Text.h"
 
 #include <pango/pangocairo.h>
+#include <pixman.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cwctype>
@@ -309,6 +311,7 @@ struct KeptLayout {
   // glyphs, very large text).
   enum class Drawn { kNotYet, kMask, kDirect } drawn = Drawn::kNotYet;
   cairo_pattern_t* mask = nullptr;
+  pixman_image_t* maskImage = nullptr;  // the same coverage, for direct compositing
   int maskX = 0, maskY = 0;  // where the mask sits from the layout's origin
   // What a draw can touch from the layout's origin: the mask's covered
   // pixels, else the ink with a pixel around it for what rasterising adds.
@@ -317,6 +320,7 @@ struct KeptLayout {
 
 void Release(KeptLayout& k) {
   g_object_unref(k.layout);
+  if (k.maskImage) pixman_image_unref(k.maskImage);
   if (k.mask) cairo_pattern_destroy(k.mask);
 }
 
@@ -370,7 +374,9 @@ void MakeMask(KeptLayout& k) {
   }
   cairo_surface_mark_dirty(mask);
   k.mask = cairo_pattern_create_for_surface(mask);
-  cairo_surface_destroy(mask);  // the pattern holds it
+  // The pattern holds the surface, and so the bits the image stands on.
+  k.maskImage = pixman_image_create_bits(PIXMAN_a8, w, h, reinterpret_cast<std::uint32_t*>(dst), ds);
+  cairo_surface_destroy(mask);
   k.maskX = k.ink.x - kMaskPad;
   k.maskY = k.ink.y - kMaskPad;
   k.pixels = IsRectEmpty(covered) ? RECT{} : RECT{covered.left + k.maskX, covered.top + k.maskY, covered.right + k.maskX,
@@ -544,8 +550,35 @@ KeptLayout& FindLayout(const CDuiString& textIn, const TFontInfo* font, UINT for
 
 }  // namespace
 
+namespace {
+
+// The kept coverage OVER the canvas in `argb`, within `box` (already cut to
+// the text's own clip) and the canvas's clip; the layout's origin at ox, oy.
+// The same pixman operation cairo_mask ends in, without cairo's set-up.
+void CompositeMask(const DirectPixels& to, const KeptLayout& kept, DWORD argb, LONG ox, LONG oy, RECT box) {
+  if (!IntersectRect(&box, box, to.clip)) return;
+  const pixman_color_t colour = CairoSolidColour(argb);
+  pixman_image_t* source = pixman_image_create_solid_fill(&colour);
+  if (!source) return;
+  const LONG mx = ox + kept.maskX, my = oy + kept.maskY;
+  cairo_surface_flush(to.surface);
+  pixman_image_composite32(PIXMAN_OP_OVER, source, kept.maskImage, to.image, 0, 0, box.left - mx, box.top - my, box.left,
+                           box.top, box.right - box.left, box.bottom - box.top);
+  pixman_image_unref(source);
+  cairo_surface_mark_dirty_rectangle(to.surface, box.left, box.top, box.right - box.left, box.bottom - box.top);
+}
+
+}  // namespace
+
+pixman_color_t CairoSolidColour(DWORD argb) {
+  const double a = ArgbA(argb) / 255.0;
+  auto channel = [](double v) { return static_cast<std::uint16_t>(v * 65535.0 + 0.5); };
+  return pixman_color_t{channel(ArgbR(argb) / 255.0 * a), channel(ArgbG(argb) / 255.0 * a),
+                        channel(ArgbB(argb) / 255.0 * a), channel(a)};
+}
+
 void DrawLayoutText(cairo_t* cr, RECT& rc, const CDuiString& text, DWORD argb, const TFontInfo* font, UINT format, bool markup,
-                    double scale, void (*beforeInk)(void* arg, const RECT& ink), void* arg) {
+                    double scale, BeforeInk beforeInk, void* arg) {
   const int w = rc.right - rc.left;
   const int h = rc.bottom - rc.top;
   if (!(format & DT_CALCRECT) && (!cr || text.IsEmpty() || w <= 0 || h <= 0)) return;
@@ -583,9 +616,14 @@ void DrawLayoutText(cairo_t* cr, RECT& rc, const CDuiString& text, DWORD argb, c
   // A clip only where the text can reach outside its box.
   const bool clip = !(format & DT_NOCLIP) &&
                     (box.left < rc.left || box.top < rc.top || box.right > rc.right || box.bottom > rc.bottom);
+  const DirectPixels* direct = nullptr;
   if (beforeInk) {
     if (clip) IntersectRect(&box, box, rc);
-    beforeInk(arg, box);
+    direct = beforeInk(arg, box);
+  }
+  if (direct && kept.maskImage) {
+    CompositeMask(*direct, kept, argb, ox, oy, box);
+    return;
   }
   if (clip) {
     cairo_save(cr);

@@ -2,7 +2,9 @@
 // Text layout with pango: the toolkit's DT_* alignment and ellipsis rules
 // and its simple markup tags, on any cairo context.
 #include <cairo.h>
+#include <pixman.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -46,9 +48,25 @@ CDuiString ToolkitText(const CDuiString& key, const CDuiString& fallback = CDuiS
 // Layouts are kept per thread, keyed by everything that shapes them (text,
 // font, format, the box where it wraps or cuts, scale), so a repaint or a
 // measure of the same text shapes nothing again.
-// `beforeInk` (if given) learns where the ink will go just before it is drawn.
+// A canvas's pixels where a kept text may be composited straight in,
+// without cairo: its image and the rectangle its clip is exactly.
+struct DirectPixels {
+  cairo_surface_t* surface = nullptr;
+  pixman_image_t* image = nullptr;
+  std::uint32_t* bits = nullptr;  // its a8r8g8b8 pixels, `stride` pixels a row
+  int stride = 0;
+  RECT clip{};
+};
+// A colour as cairo makes a solid source of it (premultiplied, 16 bits a
+// channel from the doubles of cairo_set_source_rgba), so what is composited
+// directly gives the pixels cairo would.
+pixman_color_t CairoSolidColour(DWORD argb);
+// `beforeInk` (if given) learns where the ink will go just before it is
+// drawn, and answers where the text may be composited directly (null:
+// through cairo).
+using BeforeInk = const DirectPixels* (*)(void* arg, const RECT& ink);
 void DrawLayoutText(cairo_t* cr, RECT& rc, const CDuiString& text, DWORD argb, const TFontInfo* font, UINT format, bool markup,
-                    double scale = 1.0, void (*beforeInk)(void* arg, const RECT& ink) = nullptr, void* arg = nullptr);
+                    double scale = 1.0, BeforeInk beforeInk = nullptr, void* arg = nullptr);
 SIZE MeasureLayoutText(cairo_t* cr, const CDuiString& text, const TFontInfo* font, UINT format, int maxWidth, bool markup,
                        double scale = 1.0);
 
