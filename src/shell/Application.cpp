@@ -24,6 +24,7 @@
 #include "platform/msg/MessageQueue.h"
 #include "platform/msg/Power.h"
 #include "shell/MainWnd.h"
+#include "shell/UpdateInfoListItem.h"
 #include "sim/VirtualDevices.h"
 
 namespace qova::shell {
@@ -107,6 +108,7 @@ void Complain(const char* text) {
 
 void RegisterControlClasses() {
   RegisterProgramControls();
+  CControlFactory::GetInstance()->RegistControl(L"CUpdateInfoListItemUI", &CreateUpdateInfoListItem);
   RegisterDeviceCoreControls();
   RegisterPageControls();
 }

@@ -11,6 +11,7 @@
 #include "platform/msg/MessageQueue.h"
 #include "shell/MainWnd.h"
 #include "shell/MouseSettingsHandlers.h"
+#include "shell/SecondaryWnd.h"
 
 namespace {
 
@@ -22,8 +23,6 @@ ColorDialogWatcher& Watcher() {
   static ColorDialogWatcher watcher;
   return watcher;
 }
-
-bool IsAcceptedDpi(int dpi) { return dpi >= 48 && dpi <= 192 && dpi % 24 == 0; }
 
 CDuiString SlotName(const wchar_t* prefix, int i) {
   CDuiString name;
@@ -77,12 +76,8 @@ void CColorSelectWnd::InitWindow() {
 
 void CColorSelectWnd::SetDPI(int dpi) {
   if (dpi == m_dpi) return;
-  if (!IsAcceptedDpi(dpi)) {
-    DebugOutput(L"SET_WND DPI SET ERROR");
-    dpi = 96;
-  }
-  m_dpi = dpi;
-  m_pm.SetDPI(dpi);
+  m_dpi = AcceptedSecondaryDpi(dpi, L"SET_WND DPI SET ERROR");
+  m_pm.SetDPI(m_dpi);
 }
 
 void CColorSelectWnd::ShowEdits(DWORD color) {

@@ -228,6 +228,12 @@ class CMainWnd : public WindowImplBase {
   void OpenAboutWnd();
   // Plugs the colour dialog in behind PickColor (ColorSelectWnd.cpp).
   void InstallColorPicker();
+  // The settings window (SetWnd.cpp): modal, centred on the main window or
+  // beside its right edge; a second request while one is open does nothing.
+  void OpenSetWnd(bool centred);
+  // m_builtinRows: the built-in update items with the versions present
+  // (devices by their device-bar entry, the application installed).
+  void BuildDeviceUpdateList();
 
   // --- lighting from the lighting panel (LightCommands.cpp, its rows in
   // LightRoutes.cpp) and one effect on every device (LightSyncThread.cpp) ---
@@ -265,7 +271,6 @@ class CMainWnd : public WindowImplBase {
 
   // --- operations of features still to come (MainWndPending.cpp) ---
   void OpenSkinChooser();
-  void OpenSetWnd(bool centred);
   void ShowScreenEditor();
   void HideScreenEditor();
   void ResetScreenFunctionSwitch();

@@ -4,9 +4,8 @@
 #include "pages/base/ZarvikUSBDevice.h"
 #include "shell/MainWnd.h"
 
-// The skin chooser and the settings window.
+// The skin chooser.
 void CMainWnd::OpenSkinChooser() {}
-void CMainWnd::OpenSetWnd(bool) {}
 
 // The screen editor beside the keyboard page.
 void CMainWnd::ShowScreenEditor() {}
