@@ -138,6 +138,8 @@ void CMainWnd::InitWindow() {
   CTrayIcon::RegisterIconResource(kMainIconResource, kMainIconPicture);
   SetIcon(kMainIconResource);
   m_trayIcon.CreateTrayIcon(m_hWnd, kMainIconResource, kInstanceName, 0);
+  GetSkinObserver()->AddReceiver(this);
+  ApplySavedSkin();
 }
 
 void CMainWnd::OnWindowInit() {

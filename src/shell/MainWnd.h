@@ -30,6 +30,7 @@
 #include "platform/dui/tray/UITrayIcon.h"
 #include "shell/LightSync.h"
 #include "shell/DeviceHook.h"
+#include "shell/SkinObserver.h"
 #include "shell/WorkerSlots.h"
 
 namespace qova {
@@ -69,7 +70,7 @@ struct AudioLightInfo {
   std::uint8_t colors[4][3] = {};
 };
 
-class CMainWnd : public WindowImplBase {
+class CMainWnd : public WindowImplBase, public SkinChangedReceiver {
  public:
   CMainWnd();
   ~CMainWnd() override;
@@ -228,6 +229,11 @@ class CMainWnd : public WindowImplBase {
   void OpenAboutWnd();
   // Plugs the colour dialog in behind PickColor (ColorSelectWnd.cpp).
   void InstallColorPicker();
+  // Skins (SkinFrame.cpp): the chooser under "skinbtn"; a choice on the
+  // "root" control; the picture main.ini keeps, shown at start.
+  void OpenSkinChooser();
+  BOOL Receive(SkinChangedParam param) override;
+  void ApplySavedSkin();
   // The settings window (SetWnd.cpp): modal, centred on the main window or
   // beside its right edge; a second request while one is open does nothing.
   void OpenSetWnd(bool centred);
@@ -270,7 +276,6 @@ class CMainWnd : public WindowImplBase {
   std::uint64_t LightSyncWakeups() const { return m_lightSyncWakeups.load(); }
 
   // --- operations of features still to come (MainWndPending.cpp) ---
-  void OpenSkinChooser();
   void ShowScreenEditor();
   void HideScreenEditor();
   void ResetScreenFunctionSwitch();

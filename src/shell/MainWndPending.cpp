@@ -4,9 +4,6 @@
 #include "pages/base/ZarvikUSBDevice.h"
 #include "shell/MainWnd.h"
 
-// The skin chooser.
-void CMainWnd::OpenSkinChooser() {}
-
 // The screen editor beside the keyboard page.
 void CMainWnd::ShowScreenEditor() {}
 void CMainWnd::HideScreenEditor() {}
