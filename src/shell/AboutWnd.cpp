@@ -16,11 +16,7 @@ AboutWndWatcher& Watcher() {
 void SetAboutWndWatcher(AboutWndWatcher watcher) { Watcher() = std::move(watcher); }
 
 void CAboutWnd::InitWindow() {
-  m_closeButton = m_pm.FindControl(L"closebtn");
-  m_maxButton = m_pm.FindControl(L"maxbtn");
-  m_restoreButton = m_pm.FindControl(L"restorebtn");
-  m_minButton = m_pm.FindControl(L"minbtn");
-  m_menuButton = m_pm.FindControl(L"menubtn");
+  m_caption.FindIn(m_pm);
 }
 
 void CAboutWnd::SetVersionText(const CDuiString& version) {
@@ -41,27 +37,6 @@ void CAboutWnd::OnClick(TNotifyUI& msg) {
   else if (name == L"minbtn") SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
   else if (name == L"maxbtn") SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
   else if (name == L"restorebtn") SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
-}
-
-void CAboutWnd::ShowMaxRestore(bool maximised) {
-  if (m_maxButton) m_maxButton->SetVisible(!maximised);
-  if (m_restoreButton) m_restoreButton->SetVisible(maximised);
-}
-
-LRESULT CAboutWnd::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-  if ((wParam & 0xFFF0) == SC_CLOSE) {
-    // Alt+F4 ends the program, but in order: this window first, then the
-    // main window's own shut-down.
-    m_bExitRequested = true;
-    Close(0);
-    bHandled = TRUE;
-    return 0;
-  }
-  const bool wasZoomed = ::IsZoomed(m_hWnd);
-  LRESULT result = CWindowWnd::HandleMessage(uMsg, wParam, lParam);
-  if (::IsZoomed(m_hWnd) != wasZoomed) ShowMaxRestore(!wasZoomed);
-  bHandled = TRUE;
-  return result;
 }
 
 LRESULT CAboutWnd::HandleCustomMessage(UINT uMsg, WPARAM, LPARAM, BOOL& bHandled) {

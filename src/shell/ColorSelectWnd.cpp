@@ -11,7 +11,6 @@
 #include "platform/msg/MessageQueue.h"
 #include "shell/MainWnd.h"
 #include "shell/MouseSettingsHandlers.h"
-#include "shell/SecondaryWnd.h"
 
 namespace {
 
@@ -65,12 +64,7 @@ CDuiString CColorSelectWnd::DefaultFile() {
 }
 
 void CColorSelectWnd::InitWindow() {
-  m_closeButton = Find(L"closebtn");
-  m_maxButton = Find(L"maxbtn");
-  m_restoreButton = Find(L"restorebtn");
-  m_minButton = Find(L"minbtn");
-  m_menuButton = Find(L"menubtn");
-  m_laterButton = Find(L"laterbtn");
+  m_caption.FindIn(m_pm);
   m_palette = dynamic_cast<CColorPaletteUI*>(Find(L"Pallet"));
 }
 
@@ -260,13 +254,13 @@ void CColorSelectWnd::Notify(TNotifyUI& msg) {
 void CColorSelectWnd::OnClick(TNotifyUI& msg) {
   CControlUI* sender = msg.pSender;
   if (!sender) return;
-  if (sender == m_closeButton || sender == m_laterButton) {
+  if (sender == m_caption.close || sender == m_caption.later) {
     Close(0);
-  } else if (sender == m_minButton) {
+  } else if (sender == m_caption.min) {
     SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
-  } else if (sender == m_maxButton) {
+  } else if (sender == m_caption.max) {
     SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-  } else if (sender == m_restoreButton) {
+  } else if (sender == m_caption.restore) {
     SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
   } else if (sender->GetName() == L"okbtn") {
     if (!m_palette) {
@@ -279,31 +273,9 @@ void CColorSelectWnd::OnClick(TNotifyUI& msg) {
   }
 }
 
-LRESULT CColorSelectWnd::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-  bHandled = TRUE;
-  if ((wParam & 0xFFF0) == SC_CLOSE) {
-    // Alt+F4: this dialog closes, then the opener ends the program in order.
-    m_bExitRequested = true;
-    Close(0);
-    return 0;
-  }
-  const bool wasZoomed = ::IsZoomed(m_hWnd);
-  LRESULT result = CWindowWnd::HandleMessage(uMsg, wParam, lParam);
-  if (::IsZoomed(m_hWnd) != wasZoomed) {
-    if (m_maxButton) m_maxButton->SetVisible(wasZoomed);
-    if (m_restoreButton) m_restoreButton->SetVisible(!wasZoomed);
-  }
-  return result;
-}
-
 LRESULT CColorSelectWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
   if (uMsg == WM_DPICHANGED) {
-    m_pm.SetDPI(LOWORD(wParam));
-    m_pm.ResetDPIAssets();
-    if (const RECT* rc = reinterpret_cast<const RECT*>(lParam))
-      SetWindowPos(m_hWnd, nullptr, rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
-    if (CControlUI* root = m_pm.GetRoot()) root->NeedUpdate();
+    ApplyDpiChange(m_pm, m_hWnd, wParam, lParam);
   } else if (uMsg == WM_LANGUAGE_CHANGED) {
     if (CControlUI* root = m_pm.GetRoot()) root->NeedUpdate();
     InvalidateRect(m_hWnd, nullptr, TRUE);

@@ -12,18 +12,17 @@
 #include <string>
 
 #include "platform/dui/WinImplBase.h"
+#include "shell/SecondaryWnd.h"
 
 class CColorPaletteUI;
 
-class CColorSelectWnd : public WindowImplBase {
+class CColorSelectWnd : public CSecondaryWnd {
  public:
   void SetDPI(int dpi);
   void SetColor(DWORD color);
   DWORD GetColor() const { return m_color; }
   void Enable7Color(int flag);
   void Set7Color(int flag);
-  // Alt+F4 asked for the end of the program (the opener ends it).
-  bool ExitRequested() const { return m_bExitRequested; }
 
   // The settings file and its defaults.
   static CDuiString UserFile();
@@ -36,7 +35,6 @@ class CColorSelectWnd : public WindowImplBase {
   LPCTSTR GetWindowClassName() const override { return L"ColorSelectWnd"; }
   CDuiString GetSkinFile() override { return L"PalletDialog.xml"; }
   void InitWindow() override;
-  LRESULT OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
   LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
  private:
@@ -56,14 +54,7 @@ class CColorSelectWnd : public WindowImplBase {
   int m_selectedPreset = 4;
   int m_selectedCollected = 0;
   int m_sevenColor = 0;
-  bool m_bExitRequested = false;
   CColorPaletteUI* m_palette = nullptr;
-  CControlUI* m_closeButton = nullptr;
-  CControlUI* m_maxButton = nullptr;
-  CControlUI* m_restoreButton = nullptr;
-  CControlUI* m_minButton = nullptr;
-  CControlUI* m_menuButton = nullptr;
-  CControlUI* m_laterButton = nullptr;
 };
 
 // Opens the dialog modal over `owner` with the colour; the chosen colour

@@ -105,12 +105,7 @@ CUpdateInfoListItemUI* CSetWnd::RowAt(int index) {
 }
 
 void CSetWnd::InitWindow() {
-  m_closeButton = Find(L"closebtn");
-  m_maxButton = Find(L"maxbtn");
-  m_restoreButton = Find(L"restorebtn");
-  m_minButton = Find(L"minbtn");
-  m_menuButton = Find(L"menubtn");
-  m_laterButton = Find(L"laterbtn");
+  m_caption.FindIn(m_pm);
   m_updateList = dynamic_cast<CListUI*>(Find(L"device_update_list_info"));
   m_languageCombo = dynamic_cast<CComboUI*>(Find(L"Language_combox_info"));
   SetWindowPos(m_hWnd, nullptr, 0, 0, kWindowWidth, kWindowHeight, SWP_NOMOVE | SWP_NOZORDER);
@@ -344,11 +339,6 @@ void CSetWnd::StopThreads() {
   else DebugOutput(L"所有对象处于非激发状态，超时\n");  // left to end by itself, never killed
 }
 
-void CSetWnd::ShowMaxRestore(bool maximised) {
-  if (m_maxButton) m_maxButton->SetVisible(!maximised);
-  if (m_restoreButton) m_restoreButton->SetVisible(maximised);
-}
-
 LRESULT CSetWnd::OnClose(UINT, WPARAM, LPARAM, BOOL& bHandled) {
   // A download or update in progress keeps the window; rows that only wait
   // (nothing here moves them on) do not.
@@ -367,22 +357,6 @@ LRESULT CSetWnd::OnClose(UINT, WPARAM, LPARAM, BOOL& bHandled) {
   return 0;
 }
 
-LRESULT CSetWnd::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-  bHandled = TRUE;
-  if ((wParam & 0xFFF0) == SC_CLOSE) {
-    // Alt+F4: the check stops, this window closes, then the opener ends the
-    // program in order.
-    StopThreads();
-    m_bExitRequested = true;
-    Close(0);
-    return 0;
-  }
-  const bool wasZoomed = ::IsZoomed(m_hWnd);
-  LRESULT result = CWindowWnd::HandleMessage(uMsg, wParam, lParam);
-  if (::IsZoomed(m_hWnd) != wasZoomed) ShowMaxRestore(!wasZoomed);
-  return result;
-}
-
 LRESULT CSetWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
   bHandled = FALSE;
   if (uMsg == WM_SETWND_STEP) {
@@ -392,12 +366,7 @@ LRESULT CSetWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BO
     // The outside updater's progress is for the row it works on; nothing
     // here hands it one (m_currentRow stays null), so it changes nothing.
   } else if (uMsg == WM_DPICHANGED) {
-    m_pm.SetDPI(LOWORD(wParam));
-    m_pm.ResetDPIAssets();
-    if (const RECT* rc = reinterpret_cast<const RECT*>(lParam))
-      SetWindowPos(m_hWnd, nullptr, rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
-    if (CControlUI* root = m_pm.GetRoot()) root->NeedUpdate();
+    ApplyDpiChange(m_pm, m_hWnd, wParam, lParam);
   } else if (uMsg == WM_LANGUAGE_CHANGED) {
     if (m_updateStatus == UPDATE_STATUS_LATEST) SetUpdateStatus(UPDATE_STATUS_LATEST);
     InvalidateRect(m_hWnd, nullptr, TRUE);

@@ -15,6 +15,7 @@
 
 #include "core/DeviceCatalogue.h"
 #include "platform/dui/WinImplBase.h"
+#include "shell/SecondaryWnd.h"
 #include "shell/UpdateClient.h"
 #include "shell/WorkerSlots.h"
 
@@ -32,7 +33,7 @@ enum UpdateStatus : int {
   UPDATE_STATUS_LATEST = 4,
 };
 
-class CSetWnd : public WindowImplBase {
+class CSetWnd : public CSecondaryWnd {
  public:
   CSetWnd();
   ~CSetWnd() override;
@@ -48,9 +49,6 @@ class CSetWnd : public WindowImplBase {
   // Runs (posted to the window) once the check has shown its final status:
   // tests and automation.
   void SetCheckDoneCallback(std::function<void()> done) { m_checkDone = std::move(done); }
-
-  // Alt+F4 asked for the end of the program (the opener ends it).
-  bool ExitRequested() const { return m_bExitRequested; }
 
   int GetUpdateStatus() const { return m_updateStatus; }
   int GetRowCount() const { return m_rowCount; }
@@ -72,7 +70,7 @@ class CSetWnd : public WindowImplBase {
   void OnFinalMessage(HWND) override {}
   void InitWindow() override;
   LRESULT OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
-  LRESULT OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+  void BeforeSystemClose() override { StopThreads(); }
   LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
  private:
@@ -91,7 +89,6 @@ class CSetWnd : public WindowImplBase {
   bool AnyRowTicked();
   void ApplyRow(CUpdateInfoListItemUI* row, const UpdateCheckResult& record, bool emptyRevWhenOk);
   CDuiString LocalFileOf(const CDuiString& name) const;
-  void ShowMaxRestore(bool maximised);
   CControlUI* Find(LPCTSTR name) { return m_pm.FindControl(name); }
 
   qova::shell::WorkerSlots m_workers;
@@ -102,12 +99,6 @@ class CSetWnd : public WindowImplBase {
   CListUI* m_updateList = nullptr;
   CUpdateInfoListItemUI* m_currentRow = nullptr;  // the outside updater's row: none
   int m_rowCount = 0;
-  CControlUI* m_closeButton = nullptr;
-  CControlUI* m_maxButton = nullptr;
-  CControlUI* m_restoreButton = nullptr;
-  CControlUI* m_minButton = nullptr;
-  CControlUI* m_menuButton = nullptr;
-  CControlUI* m_laterButton = nullptr;
   CComboUI* m_languageCombo = nullptr;
   HWND m_ownerWindow = nullptr;
   int m_languageIndex = -1;
@@ -115,7 +106,6 @@ class CSetWnd : public WindowImplBase {
   CDuiString m_lastCheckDate;
   int m_updateStatus = 0;
   bool m_bInitialised = false;
-  bool m_bExitRequested = false;
   std::function<void()> m_checkDone;
 };
 

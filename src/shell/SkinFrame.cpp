@@ -8,12 +8,15 @@
 #include "core/StringHelpers.h"
 #include "platform/base/Paths.h"
 #include "platform/dui/dialogs/FileDialog.h"
+#include "platform/msg/MessageQueue.h"
 #include "shell/MainWnd.h"
 #include "shell/SkinObserver.h"
 
 namespace {
 
 constexpr DWORD kNoActivate = 0x08000000;  // WS_EX_NOACTIVATE
+// The pop-up's own message: take the pointer.
+constexpr UINT kTakePointer = WM_USER + 0x342;
 const char kSection[] = "SKINIMAGE";
 
 std::string Trim(const std::string& s) {
@@ -167,10 +170,14 @@ LRESULT CSkinFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
       const SIZE size = m_pm.GetInitSize();
       if (size.cx > 0 && size.cy > 0) ResizeClient(size.cx, size.cy);
       Place();
-      // Presses anywhere reach the pop-up, so one outside it closes it.
-      m_pm.SetCapture();
+      // Presses anywhere are to reach the pop-up, so one outside it closes
+      // it: taken once the click that opened it has let the pointer go.
+      PostMessage(kTakePointer);
       return 0;
     }
+    case kTakePointer:
+      m_pm.SetCapture();
+      return 0;
     case WM_KILLFOCUS:
       Close();
       return 0;
@@ -191,11 +198,11 @@ LRESULT CSkinFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
       break;
   }
   LRESULT result = 0;
-  if (m_pm.MessageHandler(uMsg, wParam, lParam, result)) return result;
-  result = CWindowWnd::HandleMessage(uMsg, wParam, lParam);
+  const HWND hwnd = m_hWnd;
+  if (!m_pm.MessageHandler(uMsg, wParam, lParam, result)) result = CWindowWnd::HandleMessage(uMsg, wParam, lParam);
   // A button takes the pointer while pressed and gives it back: take it
   // again for the next press outside.
-  if ((uMsg == WM_LBUTTONUP || uMsg == WM_RBUTTONUP) && ::IsWindow(m_hWnd)) m_pm.SetCapture();
+  if ((uMsg == WM_LBUTTONUP || uMsg == WM_RBUTTONUP) && ::IsWindow(hwnd)) PostMessageW(hwnd, kTakePointer, 0, 0);
   return result;
 }
 

@@ -1,6 +1,5 @@
 #include "shell/UpdateInfoListItem.h"
 
-#include "panels/ControlHelpers.h"
 #include "platform/dui/UIManager.h"
 #include "platform/dui/render/RenderEngine.h"
 
@@ -53,31 +52,8 @@ CUpdateInfoListItemUI::~CUpdateInfoListItemUI() = default;
 
 LPCTSTR CUpdateInfoListItemUI::GetClass() const { return L"UpdateInfoListItemUI"; }
 
-void* CUpdateInfoListItemUI::GetInterface(LPCTSTR pstrName) { return CListContainerElementUI::GetInterface(pstrName); }
-
-bool CUpdateInfoListItemUI::Activate() {
-  if (!CListContainerElementUI::Activate()) return false;
-  if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMACTIVATE);
-  return true;
-}
-
-void CUpdateInfoListItemUI::DoEvent(TEventUI& event) {
-  switch (event.Type) {
-    case UIEVENT_MOUSEENTER:
-    case UIEVENT_MOUSELEAVE:
-      if (qova::controls::TrackRowHot(*this, m_uButtonState, event)) Invalidate();
-      return;
-    case UIEVENT_CONTEXTMENU:
-      if (IsContextMenuUsed() && m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_MENU, event.wParam, event.lParam);
-      return;
-    default:
-      break;
-  }
-  CListContainerElementUI::DoEvent(event);
-}
-
 void CUpdateInfoListItemUI::DrawItemBk(HDC hDC, const RECT& rcItem) {
-  CListContainerElementUI::DrawItemBk(hDC, rcItem);
+  CListContainerElementUI::DrawItemBk(hDC, rcItem);  // not the cloud row's frame
   const TListInfoUI* info = m_pOwner ? m_pOwner->GetListInfo() : nullptr;
   if (!hDC || !info || IsItemChecked() || !IsHot() || info->sHotImage.IsEmpty()) return;
   CRenderEngine::DrawRect(hDC, m_rcItem, 1, info->dwDisabledBkColor);

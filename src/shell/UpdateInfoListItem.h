@@ -5,8 +5,8 @@
 // text, a working mark with a percentage and an OK mark. Its look follows
 // the row state. Child controls are found by name inside the row on first
 // use; an operation whose control is missing does nothing.
+#include "panels/CloudShareListItem.h"
 #include "platform/dui/UIButton.h"
-#include "platform/dui/UIList.h"
 
 enum UpdateRowState : int {
   UPDATE_ROW_NONE = 0,
@@ -22,15 +22,16 @@ enum UpdateRowState : int {
 
 inline constexpr wchar_t kUpdateRowLayout[] = L"XML/CustomControlXML/device_Update_list_item.xml";
 
-class CUpdateInfoListItemUI : public CListContainerElementUI {
+// The hover mark, activation and context menu are those of the cloud-share
+// rows; the hover frame differs.
+class CUpdateInfoListItemUI : public CCloudShareListItemUI {
  public:
   CUpdateInfoListItemUI();
   ~CUpdateInfoListItemUI() override;
 
   LPCTSTR GetClass() const override;  // "UpdateInfoListItemUI"
-  void* GetInterface(LPCTSTR pstrName) override;
-  bool Activate() override;
-  void DoEvent(TEventUI& event) override;
+  // A 1-pixel frame in the list's disabled background colour while hot and
+  // not ticked.
   void DrawItemBk(HDC hDC, const RECT& rcItem) override;
 
   void SetUpdateRev(const CDuiString& text);
@@ -51,8 +52,6 @@ class CUpdateInfoListItemUI : public CListContainerElementUI {
   void SetItemNameColor(DWORD color);
   void SetItemNameDisabledColor(DWORD color);
   void SetItemNameSelectedColor(DWORD color);
-
-  bool IsHot() const { return (m_uButtonState & UISTATE_HOT) != 0; }
 
  private:
   CControlUI* Child(CControlUI*& kept, const wchar_t* name);

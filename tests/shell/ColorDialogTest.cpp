@@ -2,6 +2,8 @@
 // across openings, its results, and the opener behind PickColor.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "MainWndFixture.h"
 #include "platform/msg/MessageQueue.h"
 #include "shell/ColorSelectWnd.h"
@@ -127,6 +129,32 @@ TEST_F(ColorDialogTest, AltF4EndsTheProgramInOrder) {
   EXPECT_NE(wnd_.GetHWND(), nullptr);  // the caller still runs with its window
   CPaintManagerUI::PumpMessages();
   EXPECT_EQ(wnd_.GetHWND(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ColorDialogTest, OkWithoutAPaletteAnswersTwoAndLeavesTheColour) {
+  // The same layout without its palette.
+  namespace fs = std::filesystem;
+  ScratchDir skin;
+  fs::copy(qova::test::kShellSkinDir, skin.path(), fs::copy_options::recursive);
+  std::string layout = ScratchDir::Read(skin / "PalletDialog.xml");
+  const std::size_t at = layout.find("<ColorPalette");
+  ASSERT_NE(at, std::string::npos);
+  layout.erase(at, layout.find("/>", at) + 2 - at);
+  skin.Write("PalletDialog.xml", layout);
+  const CDuiString shellSkin = CPaintManagerUI::GetResourcePath();
+  CPaintManagerUI::SetResourcePath(CDuiString::FromUtf8(skin.path() + "/"));
+
+  CColorSelectWnd dlg;
+  ASSERT_NE(dlg.Create(wnd_.GetHWND(), L"PalletDialog", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 0, 0, 800, 572), nullptr);
+  dlg.SetColor(0xFF123456);
+  qova::PostTask(dlg.GetHWND(), [&dlg] { Notify(dlg, L"click", L"okbtn"); });
+  EXPECT_EQ(dlg.ShowModal(), 2u);
+  EXPECT_EQ(dlg.GetColor(), 0xFF123456u);
+  CPaintManagerUI::SetResourcePath(shellSkin);
 }
 
 }  // namespace

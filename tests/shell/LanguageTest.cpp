@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "LanguageHome.h"
 #include "MainWndFixture.h"
 #include "platform/base/Registry.h"
 #include "platform/dui/menu/UIMenu.h"
@@ -15,24 +16,10 @@
 namespace {
 
 using qova::test::ScopedEnv;
+using qova::test::LanguageHome;
 using qova::test::ScratchDir;
 
 const char kProductKey[] = "SOFTWARE\\QOVA T318 Pro Device";
-const char kLanguageConfig[] =
-    R"({"Language":[)"
-    R"({"Language_name":"简体中文","Language_file":"lan_cn.xml","Language_ID":2052,"Language_text":"language_cn_text"},)"
-    R"({"Language_name":"English","Language_file":"lan_en.xml","Language_ID":1033,"Language_text":"language_en_text"}]})";
-
-// A program folder with the language list and a registry of its own, set
-// up before the window applies the stored language.
-struct LanguageHome {
-  LanguageHome() { scratch.Write("app/DefaultData/Language.config", kLanguageConfig); }
-  ScratchDir scratch;
-  ScopedEnv app{"QOVA_APP_DIR", scratch / "app"};
-  ScopedEnv config{"XDG_CONFIG_HOME", scratch / "config"};
-  std::optional<std::uint32_t> Stored() const { return qova::RegistryStore().GetDword(kProductKey, "LANGUAGE"); }
-};
-
 class LanguageTest : public qova::test::MainWndFixture {
  protected:
   LanguageTest() = default;

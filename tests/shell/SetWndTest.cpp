@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "LanguageHome.h"
 #include "MainWndFixture.h"
 #include "core/StringHelpers.h"
 #include "pages/base/ZarvikUSBDevice.h"
@@ -24,16 +25,9 @@ using qova::test::LocalHttpServer;
 using qova::test::ScopedEnv;
 using qova::test::ScratchDir;
 
-const char kLanguageConfig[] =
-    R"({"Language":[)"
-    R"({"Language_name":"简体中文","Language_file":"lan_cn.xml","Language_ID":2052,"Language_text":"language_cn_text"},)"
-    R"({"Language_name":"English","Language_file":"lan_en.xml","Language_ID":1033,"Language_text":"language_en_text"}]})";
-
-struct SetWndHome {
-  SetWndHome() { scratch.Write("app/DefaultData/Language.config", kLanguageConfig); }
-  ScratchDir scratch;
-  ScopedEnv app{"QOVA_APP_DIR", scratch / "app"};
-  ScopedEnv config{"XDG_CONFIG_HOME", scratch / "config"};
+// The language list and registry, with user and temporary folders of
+// their own.
+struct SetWndHome : qova::test::LanguageHome {
   ScopedEnv data{"XDG_DATA_HOME", scratch / "data"};
   ScopedEnv temp{"TMPDIR", scratch.path()};
 };
@@ -102,7 +96,15 @@ TEST_F(SetWndTest, WithoutDevicesOrServerTheApplicationAloneIsUnreachable) {
     EXPECT_EQ(combo->GetCount(), 2);
     EXPECT_EQ(combo->GetCurSel(), 0);
     EXPECT_EQ(Text(combo->GetItemAt(1)), L"English");
+    // Choosing English re-translates this window too.
+    combo->SelectItem(1, false, false);
+    TNotifyUI msg;
+    msg.sType = L"itemselect";
+    msg.pSender = combo;
+    wnd.Notify(msg);
+    EXPECT_EQ(StatusText(wnd), L"No update information");
   });
+  EXPECT_EQ(wnd_.GetLanguageIndex(), 1);
   EXPECT_EQ(opened, 1);
   EXPECT_EQ(wnd_.m_hSetWnd, nullptr);
   // Nobody answered: no check date is stored.
@@ -186,21 +188,21 @@ TEST_F(SetWndTest, AHangingServerIsStoppedWhenTheWindowCloses) {
   LocalHttpServer server;
   server.SetHang(true);
   SetServer(server);
+  // Once the request has reached the server, the window is closed.
+  std::thread closer;
   SetSetWndWatcher([&](CSetWnd& wnd) {
-    auto step = std::make_shared<std::function<void()>>();
-    *step = [&wnd, &server, step] {
-      if (server.Requests().empty()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        qova::PostTask(wnd.GetHWND(), *step);
-        return;
-      }
-      EXPECT_EQ(wnd.GetUpdateStatus(), UPDATE_STATUS_CHECKING);
-      Click(wnd, L"closebtn");
-    };
-    qova::PostTask(wnd.GetHWND(), *step);
+    const HWND hwnd = wnd.GetHWND();
+    closer = std::thread([&server, &wnd, hwnd] {
+      while (server.Requests().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      qova::PostTask(hwnd, [&wnd] {
+        EXPECT_EQ(wnd.GetUpdateStatus(), UPDATE_STATUS_CHECKING);
+        Click(wnd, L"closebtn");
+      });
+    });
   });
   const auto start = std::chrono::steady_clock::now();
   wnd_.OpenSetWnd(true);
+  closer.join();
   // The thread ends by itself, at once: its request was aborted, not left
   // to its 30 s time-out.
   qova::WorkerThread::JoinLateThreads();

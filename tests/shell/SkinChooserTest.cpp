@@ -116,6 +116,17 @@ TEST_F(SkinChooserTest, PicturesColoursResetAndOwnPicture) {
   ::SendMessageW(popup, WM_LBUTTONDOWN, 0, MAKELPARAM(-5, -5));
   CPaintManagerUI::PumpMessages();
   EXPECT_FALSE(::IsWindow(popup));
+
+  // A press inside keeps it; losing the focus closes it.
+  auto* again = new CSkinFrame(wnd_.GetHWND(), Find(L"skinbtn"));
+  const HWND second = again->GetHWND();
+  ::SendMessageW(second, WM_LBUTTONDOWN, 0, MAKELPARAM(5, 5));
+  ::SendMessageW(second, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  CPaintManagerUI::PumpMessages();
+  EXPECT_TRUE(::IsWindow(second));
+  ::SendMessageW(second, WM_KILLFOCUS, 0, 0);
+  CPaintManagerUI::PumpMessages();
+  EXPECT_FALSE(::IsWindow(second));
 }
 
 TEST_F(SkinChooserTest, OnlyAPictureInsideTheSkinFolderIsShownAgain) {

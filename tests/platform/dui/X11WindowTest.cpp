@@ -1,6 +1,6 @@
 // A toolkit window on the X11 backend, under a private Xvfb: it paints its
 // layout, its input arrives through the message loop, and the window
-// manager's close reaches it.
+// manager's close reaches it; a grab moves no focus.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -209,6 +209,66 @@ TEST_F(X11Window, ChildWindowsAndCursorFiles) {
     DestroyWindow(parent);
     EXPECT_FALSE(IsWindow(child));
   }
+}
+
+class FocusWnd : public WindowImplBase {
+ public:
+  int gained = 0;
+  int lost = 0;
+
+ protected:
+  CDuiString GetSkinFile() override { return L"<Window size='100,80'><VerticalLayout bkcolor='#FF204080'/></Window>"; }
+  LPCTSTR GetWindowClassName() const override { return L"X11FocusWnd"; }
+  LRESULT OnSetFocus(UINT, WPARAM, LPARAM, BOOL& bHandled) override {
+    ++gained;
+    bHandled = FALSE;
+    return 0;
+  }
+  LRESULT OnKillFocus(UINT, WPARAM, LPARAM, BOOL& bHandled) override {
+    ++lost;
+    bHandled = FALSE;
+    return 0;
+  }
+};
+
+TEST(X11Focus, AGrabMovesNoFocusAFocusChangeDoes) {
+  qova::test::Xvfb server;
+  if (server.name().empty()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+  qova::test::ScopedEnv display("DISPLAY", server.name());
+  ASSERT_TRUE(qova::dui::x11::InstallDisplayBackend());
+  Display* peer = XOpenDisplay(server.name().c_str());
+  ASSERT_NE(peer, nullptr);
+  {
+    FocusWnd owner, popup;
+    ASSERT_NE(owner.Create(nullptr, L"focus owner", WS_POPUP | WS_VISIBLE, 0, 10, 10, 100, 80), nullptr);
+    ASSERT_NE(popup.Create(nullptr, L"focus pop-up", WS_POPUP | WS_VISIBLE, 0, 200, 10, 100, 80), nullptr);
+    const unsigned long ownerId = qova::dui::x11::NativeWindowOf(owner.GetHWND());
+    const unsigned long popupId = qova::dui::x11::NativeWindowOf(popup.GetHWND());
+    XWindowAttributes attrs{};
+    ASSERT_TRUE(LoopUntil([&] {
+      XGetWindowAttributes(peer, popupId, &attrs);
+      return attrs.map_state == IsViewable;
+    }));
+    XSetInputFocus(peer, ownerId, RevertToParent, CurrentTime);
+    XFlush(peer);
+    ASSERT_TRUE(LoopUntil([&] { return owner.gained == 1; }));
+
+    // The pop-up takes the pointer and keys, then gives them back.
+    popup.GetPaintManager().SetCapture();
+    popup.GetPaintManager().ReleaseCapture();
+    // Then the focus really moves: the owner loses it once, for that.
+    XSetInputFocus(peer, popupId, RevertToParent, CurrentTime);
+    XFlush(peer);
+    ASSERT_TRUE(LoopUntil([&] { return popup.gained >= 1; }));
+    EXPECT_EQ(owner.lost, 1);
+    EXPECT_EQ(owner.gained, 1);
+    EXPECT_EQ(popup.gained, 1);
+    DestroyWindow(popup.GetHWND());
+    DestroyWindow(owner.GetHWND());
+    qova::PumpMessages();
+  }
+  XCloseDisplay(peer);
+  qova::dui::x11::ShutdownDisplayBackend();
 }
 
 }  // namespace
