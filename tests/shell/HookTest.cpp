@@ -4,6 +4,8 @@
 // desktop's events are read with.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,8 @@
 #include "platform/hook/ScriptedHookSource.h"
 #include "platform/msg/Window.h"
 #include "shell/DeviceHook.h"
+#include "support/FocusedXClient.h"
+#include "support/Xvfb.h"
 
 namespace {
 
@@ -146,6 +150,41 @@ TEST(DeviceHook, EveryScanCodeRowHasTheDesktopKeyThatReportsIt) {
     EXPECT_EQ(FindScanCodeRow(translated->scanCode, translated->extended), r);
   }
   EXPECT_FALSE(qova::hook::TranslateEvdevKey(113).has_value());  // mute: no key of the table
+}
+
+// Mode 4 on a private X server: one recording message per key press and
+// release, none of the keys for the program that has the focus, and the
+// keys back once the hook is gone. Skipped without Xvfb or xdotool.
+TEST(DeviceHookOnX11, ARecordingGetsEveryKeyAndOtherProgramsNone) {
+  qova::test::Xvfb server;
+  if (server.name().empty()) GTEST_SKIP() << "no Xvfb";
+  if (!qova::test::HaveXdotool()) GTEST_SKIP() << "no xdotool";
+  const char* old = std::getenv("DISPLAY");
+  const std::string saved = old ? old : "";
+  setenv("DISPLAY", server.name().c_str(), 1);
+  qova::test::FocusedXClient client(server.name());
+  ASSERT_TRUE(client.ok());
+  {
+    HookTarget target;
+    CDeviceHook hook;
+    ASSERT_EQ(hook.InstallKeyHook(0, 4, target.hwnd, true, true), 1);
+    ASSERT_TRUE(qova::test::TypeKeys(server.name(), "a b"));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (target.seen.size() < 4 && std::chrono::steady_clock::now() < end) {
+      qova::WaitForQueue(-1, 20);
+      qova::PumpMessages();
+    }
+    EXPECT_EQ(target.seen, (std::vector<Seen>{{WM_HOOK_KEY_KBMACRO_MSG, WM_KEYDOWN, 0x1E, 0},
+                                              {WM_HOOK_KEY_KBMACRO_MSG, WM_KEYUP, 0x1E, 0x80},
+                                              {WM_HOOK_KEY_KBMACRO_MSG, WM_KEYDOWN, 0x30, 0},
+                                              {WM_HOOK_KEY_KBMACRO_MSG, WM_KEYUP, 0x30, 0x80}}));
+    EXPECT_EQ(client.KeyPresses(100), 0);
+    EXPECT_EQ(hook.UnInstallKeyHook(), 1);
+  }
+  ASSERT_TRUE(qova::test::TypeKeys(server.name(), "a"));
+  EXPECT_EQ(client.KeyPresses(100), 1);
+  if (saved.empty()) unsetenv("DISPLAY");
+  else setenv("DISPLAY", saved.c_str(), 1);
 }
 
 class MainWndHookTest : public qova::test::MainWndFixture {

@@ -17,62 +17,19 @@
 #include "platform/hook/HookSource.h"
 #include "platform/msg/MessageQueue.h"
 #include "platform/msg/WinMsg.h"
+#include "support/FocusedXClient.h"
 #include "support/Xvfb.h"
-
-// Last: the X headers' macros would break the headers above.
-#include <X11/XKBlib.h>
-#include <X11/Xlib.h>
 
 namespace {
 
 using qova::hook::HookKeyEvent;
 
-bool HaveXdotool() { return std::system("command -v xdotool > /dev/null 2>&1") == 0; }
+using qova::test::FocusedXClient;
+using qova::test::HaveXdotool;
 
-void Type(const std::string& display, const std::string& key) {
-  const std::string cmd = "DISPLAY=" + display + " xdotool key " + key;
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+void Type(const std::string& display, const std::string& keys) {
+  ASSERT_TRUE(qova::test::TypeKeys(display, keys)) << keys;
 }
-
-// Another program's window with the keyboard focus.
-class FocusedClient {
- public:
-  explicit FocusedClient(const std::string& display) {
-    dpy = XOpenDisplay(display.c_str());
-    if (!dpy) return;
-    win = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 100, 100, 0, 0, 0);
-    XSelectInput(dpy, win, KeyPressMask | KeyReleaseMask | StructureNotifyMask);
-    XMapWindow(dpy, win);
-    for (XEvent ev;;) {
-      XNextEvent(dpy, &ev);
-      if (ev.type == MapNotify) break;
-    }
-    XSetInputFocus(dpy, win, RevertToParent, CurrentTime);
-    XSync(dpy, False);
-  }
-  ~FocusedClient() {
-    if (dpy) XCloseDisplay(dpy);
-  }
-  // Key presses that arrived within the time.
-  int KeyPresses(int waitMs) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
-    XSync(dpy, False);
-    int presses = 0;
-    while (XPending(dpy) > 0) {
-      XEvent ev;
-      XNextEvent(dpy, &ev);
-      if (ev.type == KeyPress) ++presses;
-    }
-    return presses;
-  }
-  bool CapsLockOn() {
-    unsigned state = 0;
-    XkbGetIndicatorState(dpy, XkbUseCoreKbd, &state);
-    return (state & 1) != 0;
-  }
-  Display* dpy = nullptr;
-  Window win = 0;
-};
 
 class X11HookTest : public ::testing::Test {
  protected:
@@ -108,8 +65,8 @@ class X11HookTest : public ::testing::Test {
 };
 
 TEST_F(X11HookTest, WhileInstalledOtherClientsGetNoKeysAndTheHookOneEventEach) {
-  FocusedClient client(server_.name());
-  ASSERT_NE(client.dpy, nullptr);
+  FocusedXClient client(server_.name());
+  ASSERT_TRUE(client.ok());
   Type(server_.name(), "b");
   EXPECT_EQ(client.KeyPresses(100), 1);
 
@@ -144,8 +101,8 @@ TEST_F(X11HookTest, WhileInstalledOtherClientsGetNoKeysAndTheHookOneEventEach) {
 }
 
 TEST_F(X11HookTest, AKilledHookReleasesTheKeyboard) {
-  FocusedClient client(server_.name());
-  ASSERT_NE(client.dpy, nullptr);
+  FocusedXClient client(server_.name());
+  ASSERT_TRUE(client.ok());
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
   const pid_t child = fork();
