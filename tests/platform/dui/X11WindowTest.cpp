@@ -166,8 +166,9 @@ class ChildWnd : public WindowImplBase {
   void OnFinalMessage(HWND) override {}
 };
 
-// A WS_CHILD window is a subwindow placed in its parent's client area, and
-// its cursor can come from a cursor file.
+// A WS_CHILD window is a subwindow placed in its parent's client area, a
+// size the program sets reaches the layout, and a cursor can come from a
+// cursor file.
 TEST_F(X11Window, ChildWindowsAndCursorFiles) {
   {
     TestWnd parent;
@@ -197,6 +198,13 @@ TEST_F(X11Window, ChildWindowsAndCursorFiles) {
     XGetWindowAttributes(peer, childXid, &attrs);
     EXPECT_EQ(attrs.x, 10);
     EXPECT_EQ(attrs.y, 10);
+
+    // A size set by the program reaches the layout.
+    SetWindowPos(parent, nullptr, 0, 0, 420, 260, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(LoopUntil([&] {
+      CControlUI* root = parent.GetPaintManager().GetRoot();
+      return root && root->GetPos().right == 420 && root->GetPos().bottom == 260;
+    }));
 
     const std::string cursors = std::string(QOVA_SOURCE_DIR) + "/resources/skin/Cursor/";
     IWindowSurface* surface = child.GetSurface();

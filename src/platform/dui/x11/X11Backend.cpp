@@ -120,9 +120,14 @@ class Surface : public IWindowSurface {
   bool IsMinimized() const override { return minimized_; }
   bool IsMaximized() const override { return maximized_; }
   void SetRect(const RECT& rc) override {
+    const LONG oldWidth = rect_.right - rect_.left, oldHeight = rect_.bottom - rect_.top;
     rect_ = rc;
     win_->Move(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
-    Invalidate(RECT{0, 0, rc.right - rc.left, rc.bottom - rc.top});
+    // The server's answer carries the size the window already has, so it
+    // brings no resize: the layout hears of it here.
+    const LONG width = rc.right - rc.left, height = rc.bottom - rc.top;
+    if (width != oldWidth || height != oldHeight) SendMessageW(hwnd_, WM_SIZE, 0, Point(width, height));
+    Invalidate(RECT{0, 0, width, height});
   }
   RECT GetRect() const override { return rect_; }
   void SetTitle(const CDuiString& title) override { win_->SetTitle(title); }
