@@ -27,6 +27,23 @@ const RouteRow kLightRoutes[] = {
     {L"click", kNameChain, L"custom_bright_color_btn", 0, [](CMainWnd& w, RouteArgs&) { w.FillCustomKeyColors(1); }},
     {L"click", kNameChain, L"custom_off_color_btn", 0, [](CMainWnd& w, RouteArgs&) { w.FillCustomKeyColors(0); }},
     {L"click", kNameChain, L"deng_same_mode", 0, [](CMainWnd& w, RouteArgs&) { w.ApplySameLightMode(); }},
+    // The music mode's colours (stored, not written) and the music window.
+    {L"itemselect", kNameChain, L"light_combo_audiomodeSelect", 0, [](CMainWnd& w, RouteArgs&) { w.RefreshAudioLight(); }},
+    {L"selectchanged", kNameChain2, L"deng_7audiocolor_check", 0,
+     [](CMainWnd& w, RouteArgs&) { w.RefreshAudioLight(); }},
+    {L"selectchanged", kNameChain2, L"audio_BkColor_check", 0,
+     [](CMainWnd& w, RouteArgs&) { w.OnAudioColorTypeCheck(); }},
+    {L"selectchanged", kNameChain2, L"audio_FgColor_check", 0,
+     [](CMainWnd& w, RouteArgs&) { w.OnAudioColorTypeCheck(); }},
+    {L"colorchanged", kNameChain, L"deng_audioColor_Pallet", 0,
+     [](CMainWnd& w, RouteArgs&) { w.OnAudioPaletteChanged(); }},
+    {L"click", kFamilyChain, L"audiocolor_option_", 0,
+     [](CMainWnd& w, RouteArgs& a) { w.OnAudioPresetColorClick(a.number); }},
+    {L"killfocus", kNameChain, L"deng_audioedit_R", 0, [](CMainWnd& w, RouteArgs&) { w.OnAudioRgbEdit(0); }},
+    {L"killfocus", kNameChain, L"deng_audioedit_G", 0, [](CMainWnd& w, RouteArgs&) { w.OnAudioRgbEdit(1); }},
+    {L"killfocus", kNameChain, L"deng_audioedit_B", 0, [](CMainWnd& w, RouteArgs&) { w.OnAudioRgbEdit(2); }},
+    {L"click", kNameChain, L"Close_bkColor_btn", 0, [](CMainWnd& w, RouteArgs&) { w.ClearAudioBackground(); }},
+    {L"click", kNameChain, L"music_setting_btn", 0, [](CMainWnd& w, RouteArgs&) { w.OpenMusicWnd(); }},
 };
 
 }  // namespace

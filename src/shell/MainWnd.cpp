@@ -160,6 +160,7 @@ void CMainWnd::OnWindowInit() {
   for (const DeviceIdentity& row : DeviceIdentityTable) m_deviceSlots.push_back(row);
   CreateDevicePages();
   StartLightSync();
+  LoadAudioFile();
   m_nScreenWidth = GetSystemMetrics(SM_CXSCREEN);
   m_nScreenHeight = GetSystemMetrics(SM_CYSCREEN);
   ShowWindow(false);
@@ -172,6 +173,7 @@ void CMainWnd::OnWindowInit() {
 void CMainWnd::StopWorkerThreads() {
   ::ShowWindow(m_hWnd, SW_HIDE);
   m_workers.StopAll(1000);
+  NotifyAudioRecord();
 }
 
 LRESULT CMainWnd::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {

@@ -275,6 +275,38 @@ class CMainWnd : public WindowImplBase, public SkinChangedReceiver {
   // Times the light-sync thread's waits returned (it wakes only for work).
   std::uint64_t LightSyncWakeups() const { return m_lightSyncWakeups.load(); }
 
+  // --- music lighting (AudioLight.cpp, the window in MusicWnd.cpp) ---
+  void SetAudioFilePath(const CDuiString& path);
+  // The start-up step: "AudioFile.json" of the user folder (the defaults'
+  // copy when it has no usable "Device"), its styles, their colour sent.
+  void LoadAudioFile();
+  AudioLightInfo LoadAudioLightInfo();
+  // Into the document only; SaveAudioFile writes it.
+  void SaveAudioLightInfo(const AudioLightInfo& info);
+  // false (after a message box) when the file could not be written.
+  bool SaveAudioFile();
+  bool WriteAudioDocument(Json::Value document, const CDuiString& path);
+  void ResetAudioLightInfo();
+  // The capture window, looked up afresh each time (it may come and go).
+  HWND FindAudioCaptureWindow();
+  // Sends with a time-out; false without a capture window or an answer.
+  bool SendToAudioCapture(UINT message, WPARAM wParam, LPARAM lParam);
+  void SendAudioLightColor(const AudioLightInfo& info);
+  void NotifyAudioRecord();
+  void OnAudioSpectrum();
+  void OnAudioLevels();
+  // mean = (mean + the values) / 4, in 64 bits, at most INT32_MAX.
+  static void GetBandStatistics(const std::int64_t* values, int count, std::int32_t& mean);
+  // The audio colours of the current page's lighting panel (no device write).
+  void RefreshAudioLight();
+  void OnAudioColorTypeCheck();
+  void OnAudioPaletteChanged();
+  void OnAudioPresetColorClick(int n);
+  void OnAudioRgbEdit(int component);
+  void ClearAudioBackground();
+  // Modal; a second request while one is open does nothing.
+  void OpenMusicWnd();
+
   // --- operations of features still to come (MainWndPending.cpp) ---
   void ShowScreenEditor();
   void HideScreenEditor();
@@ -527,4 +559,6 @@ class CMainWnd : public WindowImplBase, public SkinChangedReceiver {
   bool m_bMacroRecording = false;
   // The page a game event put into its mode, until the restore.
   CZarvikUSBDevice* m_pGameLightPage = nullptr;
+  // Music lighting: the "Device" member of AudioFile.json.
+  Json::Value m_audioDocument;
 };

@@ -23,10 +23,6 @@ namespace {
 constexpr const wchar_t* kLightControlOnText = L"控制灯光";
 constexpr const wchar_t* kLightControlOffText = L"不控制灯光";
 
-// The audio capture window: class and title made from the product name.
-constexpr const wchar_t* kAudioRecordClass = L"QOVA T318 Pro DeviceAudioRecord";
-constexpr const wchar_t* kAudioRecordTitle = L"QOVA T318 Pro DeviceAUDIORECORD";
-
 // The desktop's keyboard (0) and mouse (1) settings: the first of these
 // programs found on PATH is started with its arguments.
 struct SettingsProgram {
@@ -102,11 +98,7 @@ void CMainWnd::OnAudioColourSlider(CControlUI* sender, WPARAM command, LPCTSTR l
   auto* slider = sender ? static_cast<CSliderUI*>(sender->GetInterface(DUI_CTR_SLIDER)) : nullptr;
   if (!slider) return;
   const int value = slider->GetValue();
-  // The capture window is looked for when there is something to send: it
-  // may have started after this program.
-  if (!m_hAudioRecordWnd || !IsWindow(m_hAudioRecordWnd))
-    m_hAudioRecordWnd = FindWindowW(kAudioRecordClass, kAudioRecordTitle);
-  if (m_hAudioRecordWnd) SendMessageW(m_hAudioRecordWnd, WM_AUDIORECORD_COMMAND, command, value);
+  SendToAudioCapture(WM_AUDIORECORD_COMMAND, command, value);
   if (CControlUI* label = m_pm.FindControl(labelName)) {
     char text[16];
     std::snprintf(text, sizeof text, format, value);

@@ -187,9 +187,11 @@ void CMainWnd::OnCopyData(const COPYDATASTRUCT* data) {
   if (data->dwData == COPYDATA_AUDIO_SPECTRUM) {
     std::size_t n = std::min<std::size_t>(data->cbData, sizeof m_spectrum);
     std::memcpy(m_spectrum.data(), data->lpData, n);
+    OnAudioSpectrum();
   } else if (data->dwData == COPYDATA_AUDIO_LEVELS) {
     std::size_t n = std::min<std::size_t>(data->cbData, sizeof m_levels);
     std::memcpy(m_levels.data(), data->lpData, n);
+    OnAudioLevels();
   }
 }
 

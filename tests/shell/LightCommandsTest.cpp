@@ -275,6 +275,39 @@ TEST_F(LightCommandsTest, AnEffectWithoutASharedOneChangesNothing) {
   EXPECT_EQ(qova::shell::LoadSyncLightParams().red, 9);
 }
 
+TEST_F(LightCommandsTest, TheMusicColoursAreStoredWithoutADeviceWrite) {
+  CZarvikUSBDevice* mouse = Mouse();
+  MakeCurrent(mouse);
+  auto option = [&](const wchar_t* name, bool on) {
+    static_cast<COptionUI*>(Control(mouse, name)->GetInterface(DUI_CTR_OPTION))->Selected(on, false);
+    Send(L"selectchanged", Control(mouse, name));
+  };
+  option(L"deng_7audiocolor_check", true);
+  option(L"audio_FgColor_check", false);
+  option(L"audio_BkColor_check", true);
+  // Background: a preset sets bytes 1-3 and leaves the seven-colour flag.
+  Send(L"click", Control(mouse, L"audiocolor_option_4"));
+  AudioLightRecord r = mouse->GetAudioLightInfo(0);
+  EXPECT_EQ((std::array<int, 4>{r.bkRed, r.bkGreen, r.bkBlue, r.sevenColor}), (std::array<int, 4>{0, 255, 0, 1}));
+  // Foreground: bytes 4-6, and the flag goes.
+  option(L"audio_BkColor_check", false);
+  option(L"audio_FgColor_check", true);
+  Send(L"click", Control(mouse, L"audiocolor_option_6"));
+  r = mouse->GetAudioLightInfo(0);
+  EXPECT_EQ((std::array<int, 4>{r.fgRed, r.fgGreen, r.fgBlue, r.sevenColor}), (std::array<int, 4>{0, 0, 255, 0}));
+  EXPECT_EQ(r.bkGreen, 255);
+  Control(mouse, L"deng_audioedit_R")->SetText(L"300");
+  Send(L"killfocus", Control(mouse, L"deng_audioedit_R"));
+  EXPECT_EQ(mouse->GetAudioLightInfo(0).fgRed, 255);
+  Control(mouse, L"deng_audioedit_G")->SetText(L"");
+  Send(L"killfocus", Control(mouse, L"deng_audioedit_G"));
+  EXPECT_EQ(mouse->GetAudioLightInfo(0).fgGreen, 0);
+  Send(L"click", Control(mouse, L"Close_bkColor_btn"));
+  r = mouse->GetAudioLightInfo(0);
+  EXPECT_EQ((std::array<int, 3>{r.bkRed, r.bkGreen, r.bkBlue}), (std::array<int, 3>{0, 0, 0}));
+  for (const char* d : kDevices) EXPECT_EQ(WritesOn(d), 0) << d;
+}
+
 TEST_F(LightCommandsTest, ABandOverEveryMouseLedReloadsAndWritesTheMousePage) {
   CZarvikUSBDevice* mouse = Mouse();
   MakeCurrent(mouse);
