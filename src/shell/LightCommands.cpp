@@ -97,20 +97,24 @@ void StoreSaveApply(CZarvikUSBDevice& page, const LightParams& p) {
   page.ApplyProfile();
 }
 
+// One byte of the record set from the panel: store, save, apply, write.
+void ChangeLightByte(CMainWnd& wnd, CZarvikUSBDevice& page, BYTE LightParams::*field, int value) {
+  LightParams p = page.GetLightParams();
+  p.*field = static_cast<BYTE>(value);
+  StoreSaveApply(page, p);
+  page.WriteProfileToDevice(0, 0, 1, wnd.ScreenWidth(), wnd.ScreenHeight());
+}
+
 }  // namespace
 
 void CMainWnd::OnLightModeSelect() {
   CZarvikUSBDevice* page = GetCurrentDevice();
   CLightControlUI* panel = PanelOf(page);
-  if (!panel) return;
-  const int mode = panel->GetMode();
+  const int mode = panel ? panel->GetMode() : -1;
   if (mode < 0) return;
   page->SetLightSynced(0);
   panel->SelectMode(mode);
-  LightParams p = page->GetLightParams();
-  p.mode = static_cast<BYTE>(mode);
-  StoreSaveApply(*page, p);
-  page->WriteProfileToDevice(0, 0, 1, m_nScreenWidth, m_nScreenHeight);
+  ChangeLightByte(*this, *page, &LightParams::mode, mode);
 }
 
 void CMainWnd::OnCustomLightModeSelect() {
@@ -136,10 +140,7 @@ void CMainWnd::OnLightBrightnessChanged() {
   const int value = panel->GetBrightness();
   page->SetLightSynced(0);
   panel->SetBrightness(value);
-  LightParams p = page->GetLightParams();
-  p.brightness = static_cast<BYTE>(value);
-  StoreSaveApply(*page, p);
-  page->WriteProfileToDevice(0, 0, 1, m_nScreenWidth, m_nScreenHeight);
+  ChangeLightByte(*this, *page, &LightParams::brightness, value);
 }
 
 void CMainWnd::OnLightSpeedChanged() {
@@ -149,23 +150,16 @@ void CMainWnd::OnLightSpeedChanged() {
   const int value = panel->GetSpeed();
   page->SetLightSynced(0);
   panel->SetSpeed(value);
-  LightParams p = page->GetLightParams();
-  p.speed = static_cast<BYTE>(value);
-  StoreSaveApply(*page, p);
-  page->WriteProfileToDevice(0, 0, 1, m_nScreenWidth, m_nScreenHeight);
+  ChangeLightByte(*this, *page, &LightParams::speed, value);
 }
 
 void CMainWnd::OnAreaLightModeSelect() {
   CZarvikUSBDevice* page = GetCurrentDevice();
-  CLightControlUI* panel = PanelOf(page);
-  if (!AsKeyboard(page) || !panel) return;
-  const int mode = panel->GetSecondMode();
+  CLightControlUI* panel = AsKeyboard(page) ? PanelOf(page) : nullptr;
+  const int mode = panel ? panel->GetSecondMode() : -1;
   if (mode < 0) return;
   panel->SelectSecondMode(mode);
-  LightParams p = page->GetLightParams();
-  p.deviceMode = static_cast<BYTE>(mode);
-  StoreSaveApply(*page, p);
-  page->WriteProfileToDevice(0, 0, 1, m_nScreenWidth, m_nScreenHeight);
+  ChangeLightByte(*this, *page, &LightParams::deviceMode, mode);
 }
 
 void CMainWnd::OnLightDirectionCheck(int value) {
@@ -174,10 +168,7 @@ void CMainWnd::OnLightDirectionCheck(int value) {
   if (!panel) return;
   panel->SetDirection(value != 0);
   page->SetLightSynced(0);
-  LightParams p = page->GetLightParams();
-  p.direction = static_cast<BYTE>(value != 0 ? 1 : 0);
-  StoreSaveApply(*page, p);
-  page->WriteProfileToDevice(0, 0, 1, m_nScreenWidth, m_nScreenHeight);
+  ChangeLightByte(*this, *page, &LightParams::direction, value != 0 ? 1 : 0);
 }
 
 void CMainWnd::OnSevenColorCheck() {
@@ -187,10 +178,7 @@ void CMainWnd::OnSevenColorCheck() {
   const bool on = panel->IsSevenColor();
   page->SetLightSynced(0);
   panel->SetSevenColor(on);
-  LightParams p = page->GetLightParams();
-  p.colorful = on ? 1 : 0;
-  StoreSaveApply(*page, p);
-  page->WriteProfileToDevice(0, 0, 1, m_nScreenWidth, m_nScreenHeight);
+  ChangeLightByte(*this, *page, &LightParams::colorful, on ? 1 : 0);
 }
 
 void CMainWnd::OnLightPaletteChanged() {

@@ -13,8 +13,6 @@ MusicWndWatcher& Watcher() {
   return watcher;
 }
 
-bool IsAcceptedDpi(int dpi) { return dpi >= 48 && dpi <= 192 && dpi % 24 == 0; }
-
 // A style's name when its box is left empty.
 const wchar_t* const kDefaultStyleNames[4] = {L"第一组", L"第二组", L"第三组", L"第四组"};
 const wchar_t* const kSliderNames[3] = {L"audio_r_slider", L"audio_g_slider", L"audio_b_slider"};
@@ -39,15 +37,11 @@ void SetMusicWndWatcher(MusicWndWatcher watcher) { Watcher() = std::move(watcher
 
 void MusicWnd::SetDPI(int dpi) {
   if (dpi == m_nDpi) return;
-  if (!IsAcceptedDpi(dpi)) {
-    DebugOutput(L"SET_WND DPI SET ERROR");
-    dpi = 96;
-  }
-  m_nDpi = dpi;
-  m_pm.SetDPI(dpi);
+  m_nDpi = AcceptedSecondaryDpi(dpi, L"SET_WND DPI SET ERROR");
+  m_pm.SetDPI(m_nDpi);
 }
 
-void MusicWnd::InitWindow() { m_pCloseBtn = m_pm.FindControl(L"closebtn"); }
+void MusicWnd::InitWindow() { m_caption.FindIn(m_pm); }
 
 COptionUI* MusicWnd::StyleOption(int style) {
   if (!m_pStyleOptions[style])
@@ -137,36 +131,13 @@ void MusicWnd::Notify(TNotifyUI& msg) {
 
 void MusicWnd::OnClick(TNotifyUI& msg) {
   const CDuiString name = msg.pSender ? msg.pSender->GetName() : CDuiString();
-  if (name == L"closebtn") Close(0);
+  if (msg.pSender && msg.pSender == m_caption.close) Close(0);
   else if (name == L"okbtn") Close(1);
-}
-
-LRESULT MusicWnd::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-  bHandled = TRUE;
-  if ((wParam & 0xFFF0) == SC_CLOSE) {
-    // Alt+F4 ends the program, in order: this window first (dropping its
-    // edits), then the main window's own shut-down.
-    m_bExitRequested = true;
-    Close(0);
-    return 0;
-  }
-  const bool wasZoomed = ::IsZoomed(m_hWnd);
-  LRESULT result = CWindowWnd::HandleMessage(uMsg, wParam, lParam);
-  if (::IsZoomed(m_hWnd) != wasZoomed) {
-    if (CControlUI* max = m_pm.FindControl(L"maxbtn")) max->SetVisible(wasZoomed);
-    if (CControlUI* restore = m_pm.FindControl(L"restorebtn")) restore->SetVisible(!wasZoomed);
-  }
-  return result;
 }
 
 LRESULT MusicWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
   if (uMsg == WM_DPICHANGED) {
-    m_pm.SetDPI(LOWORD(wParam));
-    m_pm.ResetDPIAssets();
-    if (const RECT* rc = reinterpret_cast<const RECT*>(lParam))
-      SetWindowPos(m_hWnd, nullptr, rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
-    if (CControlUI* root = m_pm.GetRoot()) root->NeedUpdate();
+    ApplyDpiChange(m_pm, m_hWnd, wParam, lParam);
   } else if (uMsg == WM_LANGUAGE_CHANGED) {
     if (CControlUI* root = m_pm.GetRoot()) root->NeedUpdate();
     InvalidateRect(m_hWnd, nullptr, TRUE);

@@ -7,8 +7,9 @@
 
 #include "platform/dui/UIlib.h"
 #include "shell/MainWnd.h"
+#include "shell/SecondaryWnd.h"
 
-class MusicWnd : public WindowImplBase {
+class MusicWnd : public CSecondaryWnd {
  public:
   // 48, 72, 96, 120, 144, 168 or 192; anything else is 96.
   void SetDPI(int dpi);
@@ -19,10 +20,6 @@ class MusicWnd : public WindowImplBase {
   // missing).
   int GetSelectedGroup();
   void SetSliders(int red, int green, int blue);
-  // A system close (Alt+F4) asked for the end of the program; the opener
-  // ends it once the modal loop is over.
-  bool ExitRequested() const { return m_bExitRequested; }
-
   void Notify(TNotifyUI& msg) override;
   void OnClick(TNotifyUI& msg) override;
 
@@ -31,7 +28,6 @@ class MusicWnd : public WindowImplBase {
   CDuiString GetSkinFile() override { return L"music.xml"; }
   void OnFinalMessage(HWND) override {}
   void InitWindow() override;
-  LRESULT OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
   LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
  private:
@@ -44,10 +40,8 @@ class MusicWnd : public WindowImplBase {
 
   int m_nDpi = 96;
   AudioLightInfo m_info;
-  CControlUI* m_pCloseBtn = nullptr;
   COptionUI* m_pStyleOptions[4] = {};
   CSliderUI* m_pSliders[3] = {};
-  bool m_bExitRequested = false;
 };
 
 // Test and automation seam: sees each music window just before its modal

@@ -59,12 +59,14 @@ int WorkerSlots::StopAll(DWORD timeout_ms) {
   int late = 0;
   for (int i = 0; i < kSlotCount; ++i) {
     Slot& s = *slots_[i];
+    DWORD r = WAIT_TIMEOUT;
     if (s.thread.Running() && s.done) {
-      DWORD r = WaitServingSends(s.done->fd, timeout_ms);
+      r = WaitServingSends(s.done->fd, timeout_ms);
       DebugOutput(r == WAIT_OBJECT_0 ? L"所有对象处于激发状态\n" : L"所有对象处于非激发状态，超时\n");
     }
     // Joins an ended thread; hands a late one to the reaper (logged there).
-    if (!s.thread.Stop(0)) ++late;
+    // A body that has returned is still leaving its thread: that is not late.
+    if (!s.thread.Stop(r == WAIT_OBJECT_0 ? timeout_ms : 0)) ++late;
     s.done.reset();
   }
   return late;
