@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "ShellTestSupport.h"
 #include "core/MainWindowMessages.h"
+#include "platform/base/Tick.h"
 #include "pages/base/DeviceOptionUI.h"
 #include "pages/base/ZarvikUSBDevice.h"
 #include "platform/dui/UIOffscreen.h"
@@ -90,6 +92,12 @@ class MainWndFixture : public ::testing::Test {
   static std::string PeerOutputPath() {
     return ::testing::TempDir() + "qova-peer-" + std::to_string(::getpid()) + ".log";
   }
+  // Installs a manual clock that stays until the window and its threads
+  // are gone: a clock on the test's stack would die under their waits.
+  qova::ManualClock& UseManualClock() {
+    manualClock_.emplace();
+    return **manualClock_;
+  }
   // Sends a notification the way the toolkit does.
   void Send(const wchar_t* type, CControlUI* sender) {
     TNotifyUI msg;
@@ -98,6 +106,7 @@ class MainWndFixture : public ::testing::Test {
     wnd_.Notify(msg);
   }
 
+  std::optional<qova::ScopedManualClock> manualClock_;  // outlives wnd_
   ShellSkin skin_;
   CMainWnd wnd_;
 };

@@ -161,7 +161,7 @@ TEST_F(MessagesTest, LightRequestsTakeOrReleaseTheLightingOnlyWithWparamOne) {
 }
 
 TEST_F(MessagesTest, TimersArmedTwiceFireOnce) {
-  qova::ScopedManualClock clock;
+  qova::ManualClock& clock = UseManualClock();
   for (UINT_PTR id : {TIMER_UPLOAD_PROGRESS, TIMER_UPLOAD_DONE, TIMER_INITIAL_LAYOUT, TIMER_TRAY_MENU,
                       TIMER_PROFILE_SWITCH, TIMER_GAME_LIGHT_RESTORE}) {
     SCOPED_TRACE(id);
@@ -169,7 +169,7 @@ TEST_F(MessagesTest, TimersArmedTwiceFireOnce) {
     SetTimer(wnd_, id, 10, nullptr);
     SetTimer(wnd_, id, 10, nullptr);
     for (int i = 0; i < 3; ++i) {
-      clock->AdvanceMs(6000);
+      clock.AdvanceMs(6000);
       CPaintManagerUI::PumpMessages();
     }
     int fired = 0;

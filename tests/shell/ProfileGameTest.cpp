@@ -189,54 +189,54 @@ TEST_F(ProfileGameTest, TheMacroFailureTextIsNoFormatOnlyItsFirstNumberIsFilledI
 }
 
 TEST_F(ProfileGameTest, QuickPicksSwitchOnceAfterTheLast) {
-  qova::ScopedManualClock clock;
+  qova::ManualClock& clock = UseManualClock();
   CControlUI combo;
   combo.SetName(L"device_profile_combo");
   for (int i = 0; i < 3; ++i) {
     Send(L"itemselect", &combo);
-    clock->AdvanceMs(150);
+    clock.AdvanceMs(150);
     Pump();
   }
   EXPECT_TRUE(page_->calls.empty());
-  clock->AdvanceMs(450);
+  clock.AdvanceMs(450);
   Pump();
   EXPECT_EQ(std::count(page_->calls.begin(), page_->calls.end(), "load"), 1);
 }
 
 TEST_F(ProfileGameTest, AGameSetsItsModeUntilFiveSecondsAfterItsLastEvent) {
-  qova::ScopedManualClock clock;
+  qova::ManualClock& clock = UseManualClock();
   SetMode(3);
   PostGame("Game_Death", 0, 5);
   EXPECT_EQ(page_->GetLightParams().mode, 5);
   EXPECT_EQ(page_->GetLightParams().oldMode, 3);
   // A second event 3 s later: its mode, and the return mode stays.
-  clock->AdvanceMs(3000);
+  clock.AdvanceMs(3000);
   PostGame("Game_Start", 0, 7);
   EXPECT_EQ(page_->GetLightParams().oldMode, 3);
-  clock->AdvanceMs(3000);
+  clock.AdvanceMs(3000);
   Pump();
   EXPECT_EQ(page_->GetLightParams().mode, 7);
-  clock->AdvanceMs(2100);
+  clock.AdvanceMs(2100);
   Pump();
   EXPECT_EQ(page_->GetLightParams().mode, 3);
   EXPECT_EQ(page_->calls.back(), "write mode 3");
 }
 
 TEST_F(ProfileGameTest, OnlyAModeThePageListsChangesTheLightingAndOnlyAChangedPageIsRestored) {
-  qova::ScopedManualClock clock;
+  qova::ManualClock& clock = UseManualClock();
   for (int mode : {0, 25}) {
     SCOPED_TRACE(mode);
     SetMode(mode);
     wnd_.OnGameEvent(0, 4);
     EXPECT_EQ(page_->GetLightParams().oldMode, 1);
-    clock->AdvanceMs(5100);
+    clock.AdvanceMs(5100);
     Pump();
   }
   SetMode(2);
   page_->calls.clear();
   PostGame("Game_Kill", 0, 200);  // no such mode
   PostGame("Game_Kill", 3, 4);    // no such kind of event
-  clock->AdvanceMs(5100);
+  clock.AdvanceMs(5100);
   Pump();
   EXPECT_TRUE(page_->calls.empty());
   EXPECT_EQ(page_->GetLightParams().mode, 2);
