@@ -140,8 +140,7 @@ void CMainWnd::OnResetProfile() {
     page->LoadProfile();
     page->RefreshPage();
     page->WriteProfileToDevice(0, 0, 1, m_nScreenWidth, m_nScreenHeight);
-    // The music-lighting settings go back to the defaults with their own
-    // feature (its reset follows here once it exists).
+    ResetAudioLightInfo();
     CKeySetControlUI* keys = KeyPanelOf(page);
     if (AsKeyboard(page)) {
       if (keys) keys->ShowKeyLayout(false);

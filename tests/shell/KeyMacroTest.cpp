@@ -242,6 +242,15 @@ TEST_F(KeyMacroTest, AProfileThatCannotBeReadIsReportedOnASwitch) {
   EXPECT_EQ(boxes_, (std::vector<std::string>{"profile_corrupt_text"}));
 }
 
+TEST_F(KeyMacroTest, AResetProfileTakesTheMusicLightingDefaultsToo) {
+  const CDuiString user = wnd_.GetUserDataPath() + L"AudioFile.json";
+  ASSERT_TRUE(qova::WriteFileAtomic(user.ToUtf8(), "{\"Device\": {}}"));
+  Click(L"device_reset_btn");
+  EXPECT_EQ(boxes_, (std::vector<std::string>{"message_text_22"}));
+  EXPECT_EQ(ReadJsonFile(user), ReadJsonFile(wnd_.GetDefaultDataPath() + L"AudioFile.json"));
+  EXPECT_TRUE(wnd_.IsKeyEditIdle());
+}
+
 TEST_F(KeyMacroTest, ADeletedProfileIsLeftAtOnce) {
   wnd_.OnAddProfile();
   bar_->SelectProfile(1);
