@@ -3,7 +3,10 @@
 // key-light band.
 #include "shell/MainWndRouter.h"
 
+#include <algorithm>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "core/StringHelpers.h"
 #include "platform/base/DebugLog.h"
@@ -50,6 +53,26 @@ bool NumberedName(const RouteRow& row, const CDuiString& name, int* number) {
   return true;
 }
 
+// Whether any row of the tables answers this event type. Most notifications
+// (a device entry's timers, every tick) have none: one look at the event
+// names the tables hold spares the walk of every chain.
+bool AnyRowFor(std::span<const RouteTable> tables, const CDuiString& eventType) {
+  struct Known {
+    const RouteTable* tables = nullptr;
+    std::size_t count = 0;
+    std::vector<std::wstring> events;
+  };
+  thread_local Known known;
+  if (known.tables != tables.data() || known.count != tables.size()) {
+    known = Known{tables.data(), tables.size(), {}};
+    for (const RouteTable& table : tables)
+      for (const RouteRow& row : table) known.events.emplace_back(row.event);
+    std::sort(known.events.begin(), known.events.end());
+    known.events.erase(std::unique(known.events.begin(), known.events.end()), known.events.end());
+  }
+  return std::binary_search(known.events.begin(), known.events.end(), eventType.view());
+}
+
 }  // namespace
 
 void SetRouteRecorder(RouteRecorder recorder) { Recorder() = std::move(recorder); }
@@ -61,6 +84,7 @@ bool EndsInRouter(const CDuiString& eventType) {
 }
 
 int RouteNotification(CMainWnd& wnd, TNotifyUI& msg) {
+  if (!AnyRowFor(RouteTables(), msg.sType)) return 0;
   CControlUI* sender = msg.pSender;
   const CDuiString name = sender ? sender->GetName() : CDuiString();
   CDuiString prefix;

@@ -175,6 +175,9 @@ void CZarvikKeyboardDevice::SendLightFrame() {
   GetLightEngine().Snapshot(leds, &count);
   BYTE frame[qova::light::kFrameBytes] = {};
   const bool preview = GetFunctionSwitchState() == FUNCTION_PAGE_LIGHT;
+  // Only these modes write the frame: the others light the buttons alone.
+  const int mode = m_nLightMode.load();
+  const bool writes = mode == kMusicMode || mode == kPcColorMode;
   for (int i = 0; i < count; ++i) {
     const LedColor c = leds[static_cast<std::size_t>(i)];
     CControlUI* button = GetLightButton(i);
@@ -186,6 +189,7 @@ void CZarvikKeyboardDevice::SendLightFrame() {
           target->SetLightOverlay(0, 0, true);
       }
     }
+    if (!writes) continue;
     auto it = m_keyLedMap.find(i);
     // LED numbers past the keyboard's 170 are never written.
     if (it == m_keyLedMap.end() || it->second < 0 || it->second >= kKeyPositions) continue;
@@ -194,8 +198,7 @@ void CZarvikKeyboardDevice::SendLightFrame() {
     frame[at + 1] = qova::light::Scale(c.green, c.level);
     frame[at + 2] = qova::light::Scale(c.blue, c.level);
   }
-  const int mode = m_nLightMode.load();
-  if (mode != kMusicMode && mode != kPcColorMode) return;
+  if (!writes) return;
   // The keyboard cannot make these frames itself: they go over the
   // receiver too.
   WriteFrame(frame, std::min(DeviceKeyCount() * 3, static_cast<int>(sizeof frame)), true);

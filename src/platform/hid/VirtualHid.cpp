@@ -25,7 +25,9 @@ class VirtualHidHandle : public HidDevice {
     std::lock_guard<std::mutex> lock(mutex_);
     if (gone_ || queue_.size() >= kVirtualQueueDepth) return false;
     queue_.emplace_back(report.begin(), report.end());
-    ready_.Set();
+    // Only a reader waiting in poll needs the fd: one that comes later finds
+    // the queue (an answer to our own write mostly does, on this thread).
+    if (waiters_) ready_.Set();
     return true;
   }
 
@@ -51,8 +53,14 @@ class VirtualHidHandle : public HidDevice {
           if (queue_.empty()) ready_.Reset();
           return HidStatus::kOk;
         }
+        ++waiters_;  // from here a queued report sets the fd
       }
-      HidStatus st = AfterWait(WaitForFd(ready_.fd(), POLLIN, abort, deadline_us), POLLIN, POLLIN);
+      const WaitResult waited = WaitForFd(ready_.fd(), POLLIN, abort, deadline_us);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        --waiters_;
+      }
+      HidStatus st = AfterWait(waited, POLLIN, POLLIN);
       if (st != HidStatus::kOk) return st;
     }
   }
@@ -88,7 +96,8 @@ class VirtualHidHandle : public HidDevice {
   std::shared_ptr<VirtualHidDevice> device_;
   std::mutex mutex_;
   std::deque<std::vector<BYTE>> queue_;
-  EventFd ready_;
+  EventFd ready_;  // set while reports are queued and a reader waits for them
+  int waiters_ = 0;
   bool gone_ = false;
 };
 

@@ -153,7 +153,7 @@ Connection::Connection(_XDisplay* dpy) : dpy_(dpy) {
 
 void Connection::AttachToMessageQueue() {
   qova::AddQueueSource(
-      Fd(), [this] { return XPending(dpy_) > 0; }, [this] { Pump(); });
+      Fd(), [this] { return EventsWaiting(); }, [this] { Pump(); });
   attached_ = true;
 }
 
@@ -239,6 +239,18 @@ bool Connection::WaitReadable(int timeoutMs) const {
 }
 
 void Connection::Flush() const { XFlush(dpy_); }
+
+bool Connection::EventsWaiting() {
+  // Events reach our side of the socket only while Xlib talks to the
+  // server: with no request since the last look and none queued, the
+  // socket (which the loop polls) is the only place they can be, and the
+  // look costs no system call (this is asked before every wait).
+  const unsigned long next = NextRequest(dpy_);
+  if (next == lookedAt_ && XEventsQueued(dpy_, QueuedAlready) == 0) return false;
+  const bool waiting = XPending(dpy_) > 0;
+  lookedAt_ = NextRequest(dpy_);
+  return waiting;
+}
 
 int Connection::Pump() {
   int n = 0;

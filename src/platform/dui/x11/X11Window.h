@@ -93,6 +93,8 @@ class Connection {
 
   // Reads and dispatches every queued event; returns how many.
   int Pump();
+  // Events read from the server and not yet handled (the queue source's test).
+  bool EventsWaiting();
   // Joins the calling thread's message-queue wait, so GetMessageW wakes for
   // X input and dispatches it (the UI thread calls this once).
   void AttachToMessageQueue();
@@ -133,6 +135,7 @@ class Connection {
   std::string clipboard_;
   XId clipboardOwner_ = 0;
   bool attached_ = false;
+  unsigned long lookedAt_ = 0;  // the request number at the last look for events
   std::unique_ptr<X11Window> helper_;
 };
 
