@@ -321,13 +321,11 @@ void CZarvikKeyboardDevice::DeleteAllFrames() {
 void CZarvikKeyboardDevice::ClearFrame() {
   KeyboardScreen& s = Screen();
   if (ScreenWnd* editor = GetScreenEditor()) {
-    const ScreenColor bg = editor->Frame().background;
-    for (ScreenPixel& p : editor->Frame().cells) p = ScreenPixel{bg.red, bg.green, bg.blue, 0};
+    ClearToBackground(editor->Frame());
     editor->Refresh();
     SyncEditorToFrame();
   } else if (s.currentFrame >= 0 && s.currentFrame < static_cast<int>(s.frames.size())) {
-    ScreenFrame& frame = s.frames[static_cast<std::size_t>(s.currentFrame)].frame;
-    for (ScreenPixel& p : frame.cells) p = ScreenPixel{frame.background.red, frame.background.green, frame.background.blue, 0};
+    ClearToBackground(s.frames[static_cast<std::size_t>(s.currentFrame)].frame);
     ShowFrameInItem(s.currentFrame);
   }
   SaveAllFrames();
@@ -336,13 +334,11 @@ void CZarvikKeyboardDevice::ClearFrame() {
 void CZarvikKeyboardDevice::ClearAllFrames() {
   KeyboardScreen& s = Screen();
   if (ScreenWnd* editor = GetScreenEditor()) {
-    const ScreenColor bg = editor->Frame().background;
-    for (ScreenPixel& p : editor->Frame().cells) p = ScreenPixel{bg.red, bg.green, bg.blue, 0};
+    ClearToBackground(editor->Frame());
     editor->Refresh();
   }
   for (std::size_t i = 0; i < s.frames.size(); ++i) {
-    ScreenFrame& frame = s.frames[i].frame;
-    for (ScreenPixel& p : frame.cells) p = ScreenPixel{frame.background.red, frame.background.green, frame.background.blue, 0};
+    ClearToBackground(s.frames[i].frame);
     ShowFrameInItem(static_cast<int>(i));
   }
   SaveAllFrames();

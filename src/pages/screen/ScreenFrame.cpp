@@ -64,6 +64,11 @@ void InvertColors(ScreenFrame& frame) {
                                  static_cast<BYTE>(255 - frame.background.blue)};
 }
 
+void ClearToBackground(ScreenFrame& frame) {
+  const ScreenColor bg = frame.background;
+  for (ScreenPixel& p : frame.cells) p = ScreenPixel{bg.red, bg.green, bg.blue, 0};
+}
+
 Json::Value FrameToJson(const ScreenFrame& frame) {
   Json::Value doc(Json::objectValue);
   doc["PenColor"] = ColorJson(frame.pen);

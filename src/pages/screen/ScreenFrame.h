@@ -52,6 +52,9 @@ struct ScreenFrame {
 // (255 - value); Flags stay, so doing it twice gives the frame back.
 void InvertColors(ScreenFrame& frame);
 
+// Every cell becomes the background colour, undrawn.
+void ClearToBackground(ScreenFrame& frame);
+
 // --- the frame file ---
 Json::Value FrameToJson(const ScreenFrame& frame);
 // Missing members read as 0; a "Pixel" array shorter than the screen leaves
