@@ -190,6 +190,7 @@ const RouteTable kRouteTables[] = {
     MouseSettingsRoutes(),
     LightRoutes(),
     KeyMacroRoutes(),
+    KeyboardSettingsRoutes(),
 };
 
 }  // namespace

@@ -70,6 +70,7 @@ std::span<const RouteTable> RouteTables();
 RouteTable MouseSettingsRoutes();  // MouseSettingsRoutes.cpp
 RouteTable LightRoutes();          // LightRoutes.cpp
 RouteTable KeyMacroRoutes();       // KeyMacroRoutes.cpp
+RouteTable KeyboardSettingsRoutes();  // KeyboardSettingsRoutes.cpp
 
 // Runs the rows a notification matches; returns how many ran.
 int RouteNotification(CMainWnd& wnd, TNotifyUI& msg);

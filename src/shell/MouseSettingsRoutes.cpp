@@ -1,6 +1,7 @@
 // The router's rows for the mouse page's DPI and system settings: each
 // notification reaches MouseSettingsHandlers, made for the main window's
 // current page, screen size and colour-dialog handle.
+#include "shell/KeyboardSettingsHandlers.h"
 #include "shell/MainWnd.h"
 #include "shell/MainWndRouter.h"
 #include "shell/MouseSettingsHandlers.h"
@@ -18,10 +19,11 @@ const RouteRow kMouseSettingsRoutes[] = {
      [](CMainWnd& w, RouteArgs& a) { HandlersOf(w).StageEnable(a.number); }},
     {L"selectchanged", kFamilyChain, L"DPI_select_check_", 0,
      [](CMainWnd& w, RouteArgs& a) { HandlersOf(w).CurrentStage(a.number); }},
-    // A keyboard page's report rate has a handler of its own; this one acts
-    // on a mouse page only.
+    // One row for both kinds: the mouse's handler declines another page.
     {L"selectchanged", kFamilyChain, L"polling_rate_option_", 0,
-     [](CMainWnd& w, RouteArgs& a) { HandlersOf(w).PollingRate(a.number); }},
+     [](CMainWnd& w, RouteArgs& a) {
+       if (!HandlersOf(w).PollingRate(a.number)) KeyboardSettingsOf(w).PollingRate(a.number);
+     }},
     {L"selectchanged", kNameChain, L"pointer_precision_check", 0,
      [](CMainWnd& w, RouteArgs&) { HandlersOf(w).PointerPrecision(); }},
     {L"selectchanged", kNameChain, L"scrolls_page_check", 0, [](CMainWnd& w, RouteArgs&) { HandlersOf(w).ScrollPage(); }},
