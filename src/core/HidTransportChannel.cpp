@@ -353,12 +353,13 @@ int HidTransportChannel::WriteLightFrame(const BYTE* data, int count) {
   return TRANSFER_OK;
 }
 
-int HidTransportChannel::WriteBulkData(const BYTE* data, DWORD count) {
+int HidTransportChannel::WriteBulkData(const BYTE* data, DWORD count, qova::Event* stop) {
   if (count && !data) return TRANSFER_NO_ANSWER;
   const BYTE chunk = GetChunkSize();
   CommandReport request, answer;
   request.Clear();
   for (DWORD offset = 0; offset < count; offset += chunk) {
+    if (stop && stop->IsSet()) return TRANSFER_NO_ANSWER;
     const BYTE length = static_cast<BYTE>(offset + chunk < count ? chunk : count - offset);
     request.SetHeader(CMD_WRITE_BULK, length, offset);
     request.SetData(data + offset, length);
@@ -374,7 +375,11 @@ int HidTransportChannel::WriteBulkData(const BYTE* data, DWORD count) {
     if (result == TRANSFER_OK) BulkTransferCount.fetch_add(1);
     result = StatusRule(result, answer);
     if (result != TRANSFER_OK) return result;
-    if (offset == 0) Sleep(kBulkFirstPauseMs);  // the device erases the first sector
+    if (offset == 0) {
+      // The device erases the first sector.
+      if (!stop) Sleep(kBulkFirstPauseMs);
+      else if (stop->Wait(kBulkFirstPauseMs) == WAIT_OBJECT_0) return TRANSFER_NO_ANSWER;
+    }
   }
   return TRANSFER_OK;
 }

@@ -12,6 +12,7 @@
 
 #include "core/HidTransportChannelReport.h"
 #include "platform/base/CriticalSection.h"
+#include "platform/base/Event.h"
 #include "platform/base/WinTypes.h"
 #include "core/HidDeviceRecord.h"
 
@@ -69,7 +70,9 @@ class HidTransportChannel {
   int WriteMacroData(const BYTE* data, int count);
   int WriteShootData(const BYTE* data, int count);  // 56-byte chunks over either connection
   int WriteLightFrame(const BYTE* data, int count);  // chunks are dropped while another transfer runs
-  int WriteBulkData(const BYTE* data, DWORD count);  // 24-bit addresses, 500 ms after the first chunk
+  // 24-bit addresses, 500 ms after the first chunk. With `stop`, a set event
+  // ends the transfer between chunks (TRANSFER_NO_ANSWER).
+  int WriteBulkData(const BYTE* data, DWORD count, qova::Event* stop = nullptr);
   int WriteKeyColorBank(const BYTE* data, int count, int bank, int stride);
   int WriteMemory(const BYTE* data, int count, int base);
   int ReadMemory(BYTE* out, int count, int base);

@@ -196,9 +196,10 @@ LRESULT CMainWnd::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
       RestoreGameLight();
       break;
     case TIMER_UPLOAD_PROGRESS:
+      OnUploadProgressTimer();
+      break;
     case TIMER_UPLOAD_DONE:
-      // Their actions come with their features; the timer still fires once.
-      KillTimer(m_hWnd, wParam);
+      OnUploadDoneTimer();
       break;
     default:
       OnReceiverLinkTimer(wParam);  // the receiver link queries (MainWndConnections.cpp)
@@ -243,10 +244,10 @@ void CMainWnd::ExitProgram() {
   m_bExiting = true;
   m_deviceHook.UnInstallKeyHook();
   CloseChildWindows();
-  for (CWindowWnd* child : m_childWindows) {
-    if (child && child->GetHWND()) DestroyWindow(child->GetHWND());
-    delete child;
-  }
+  // The listed windows belong to their pages (the screen editor), which
+  // destroy them: here they are only hidden.
+  for (CWindowWnd* child : m_childWindows)
+    if (child && child->GetHWND()) ::ShowWindow(child->GetHWND(), SW_HIDE);
   m_childWindows.clear();
   Close(0);
 }

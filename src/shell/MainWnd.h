@@ -20,6 +20,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/DeviceCatalogue.h"
@@ -38,6 +39,7 @@ class Event;
 }
 
 class CZarvikUSBDevice;
+class CZarvikKeyboardDevice;
 class CDeviceOptionUI;
 class CMpDevicePowerUI;
 class CMenuWnd;
@@ -307,6 +309,26 @@ class CMainWnd : public WindowImplBase, public SkinChangedReceiver {
   // Modal; a second request while one is open does nothing.
   void OpenMusicWnd();
 
+  // --- the keyboard's screen: editor and frame uploads (MainWndScreen.cpp,
+  // MainWndScreenUpload.cpp) ---
+  // The current page when it is a keyboard, else null.
+  CZarvikKeyboardDevice* CurrentKeyboardPage();
+  // "updateimg" shown or hidden, then an immediate repaint.
+  void ShowUploadImage(bool visible);
+  // "screen_progress" at value of maximum and its percentage in
+  // "screen_progress_value"; at 99 % the editor comes back.
+  void ShowUploadProgress(int value, int maximum);
+  // "uploading_frame_btn" and "uploading_all_frame_btn".
+  void UploadCurrentFrameCommand();
+  void UploadAllFramesCommand();
+  // WM_SCREEN_UPLOAD_START: the data and progress threads, one pair at a time.
+  void OnScreenUploadStart();
+  void OnUploadProgressTimer();
+  void OnUploadDoneTimer();
+  // An all-frames upload's threads still run.
+  bool IsScreenUploadRunning();
+  int GetUploadTicks() const { return m_nUploadTicks; }
+
   // --- operations of features still to come (MainWndPending.cpp) ---
   void ShowScreenEditor();
   void HideScreenEditor();
@@ -477,6 +499,14 @@ class CMainWnd : public WindowImplBase, public SkinChangedReceiver {
   void StartReceiverLinkQueries(CZarvikUSBDevice* page);
   void StopReceiverLinkQueries(CZarvikUSBDevice* page);
   bool OnReceiverLinkTimer(UINT_PTR id);
+
+  // MainWndScreenUpload.cpp
+  struct ScreenUploadJob;
+  void ScreenUploadThread(qova::Event& stop, const std::shared_ptr<ScreenUploadJob>& job);
+  void ScreenProgressThread(qova::Event& stop, const std::shared_ptr<ScreenUploadJob>& job);
+  // The end of an all-frames upload's display; with the message on failure.
+  void FinishUploadDisplay(bool transferred);
+  void ShowUploadError();
 
   // MainWndMessages.cpp
   void OnTrayClick();

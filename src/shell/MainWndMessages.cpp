@@ -133,6 +133,9 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
       // The current keyboard page paints it (with the screen editor).
       break;
     }
+    case WM_SCREEN_UPLOAD_START:
+      OnScreenUploadStart();
+      break;
     case WM_TRAY_ICON:
       if (lParam == WM_LBUTTONUP) OnTrayClick();
       else if (lParam == WM_RBUTTONUP) SetTimer(m_hWnd, TIMER_TRAY_MENU, 10, nullptr);

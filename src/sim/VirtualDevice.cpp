@@ -1,6 +1,7 @@
 #include "sim/VirtualDevice.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/base/Tick.h"
 #include "sim/TrafficLog.h"
@@ -59,8 +60,33 @@ void VirtualDevice::SetUnplugRequest(UnplugRequest request) {
   unplug_request_ = std::move(request);
 }
 
+void VirtualDevice::SetWirePace(std::uint32_t frame_us) {
+  std::lock_guard<std::mutex> lock(pace_mutex_);
+  wire_pace_us_.store(frame_us);
+  next_frame_us_ = 0;
+}
+
+void VirtualDevice::WaitForWireFrame() {
+  const std::uint32_t frame = wire_pace_us_.load();
+  if (frame == 0) return;
+  // Frames run on a fixed grid, as the bus's do: a report takes the first
+  // frame after the previous report's that has not begun yet.
+  std::lock_guard<std::mutex> lock(pace_mutex_);
+  Clock& clock = GetClock();
+  const std::uint64_t now = clock.NowUs();
+  std::uint64_t at = next_frame_us_;
+  if (at == 0 || at + frame <= now) at = now;  // an idle wire: this frame
+  else if (at < now) at += (now - at + frame - 1) / frame * frame;
+  next_frame_us_ = at + frame;
+  // A manual clock only moves when its test moves it: no waiting there.
+  if (clock.IsManual()) return;
+  for (std::uint64_t t = clock.NowUs(); t < at; t = clock.NowUs())
+    std::this_thread::sleep_for(std::chrono::microseconds(at - t));
+}
+
 bool VirtualDevice::HandleOutputReport(int interface_number, const std::uint8_t* report, std::size_t size) {
   if (!report || size == 0 || !Attached()) return false;
+  WaitForWireFrame();
 
   if (report[0] == kCommandReportId && size == kReportSize && interface_number == CommandInterface()) {
     const FaultAction fault = faults_.Next(report[kOffCommand]);

@@ -5,6 +5,7 @@
 // the armed faults to the firmware; answers and injected input reports come
 // back through the sink the HID layer attaches. Every report both ways is
 // recorded in the traffic log under the device's name.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -83,6 +84,12 @@ class VirtualDevice {
   // Reports waiting for their time (late answers, delayed input).
   std::size_t PendingDeliveries() const;
 
+  // The wire's pace: with frame_us > 0 the device takes at most one output
+  // report per frame (a full-speed device's 1000 us), the writer waiting
+  // for the next free frame; 0 (the default) takes them as they come.
+  void SetWirePace(std::uint32_t frame_us);
+  std::uint32_t WirePace() const { return wire_pace_us_.load(); }
+
  private:
   struct Pending {
     std::uint64_t dueUs = 0;
@@ -93,6 +100,8 @@ class VirtualDevice {
   void Deliver(int interface_number, const std::vector<std::uint8_t>& report);
   void Schedule(Pending p);
   void RunScheduler();
+  // Waits for the report's frame when the wire is paced.
+  void WaitForWireFrame();
 
   std::string name_;
   std::uint16_t vendor_id_, product_id_, version_;
@@ -110,6 +119,10 @@ class VirtualDevice {
   std::vector<Pending> pending_;
   bool stopping_ = false;
   std::thread scheduler_;
+
+  std::atomic<std::uint32_t> wire_pace_us_{0};
+  std::mutex pace_mutex_;
+  std::uint64_t next_frame_us_ = 0;
 };
 
 }  // namespace qova::sim

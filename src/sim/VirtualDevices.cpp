@@ -202,6 +202,7 @@ void VirtualDevices::Reset(const std::string& name) {
   if (!s) return;
   s->firmware->Reset();
   s->device->Faults().Clear();
+  s->device->SetWirePace(0);
   if (s->receiver) s->receiver->SetLinked(true);
 }
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -254,11 +255,14 @@ TEST_F(MessagesTest, ExitClosesTheSecondaryAndChildWindowsThenTheWindow) {
   settings.closes = &settingsCloses;
   ASSERT_NE(settings.Create(nullptr, L"settings", WS_POPUP, 0), nullptr);
   wnd_.m_hSetWnd = settings.GetHWND();
+  // A listed child belongs to its page (the screen editor): the exit hides
+  // it and leaves it to its owner, which destroys it once.
   bool childDeleted = false;
-  auto* child = new CountingWnd;
+  auto child = std::make_unique<CountingWnd>();
   child->deleted = &childDeleted;
-  ASSERT_NE(child->Create(wnd_, L"child", WS_POPUP, 0), nullptr);
-  wnd_.ChildWindows().push_back(child);
+  ASSERT_NE(child->Create(wnd_, L"child", WS_POPUP | WS_VISIBLE, 0), nullptr);
+  const HWND childHwnd = child->GetHWND();
+  wnd_.ChildWindows().push_back(child.get());
 
   auto* cmd = new MenuCmd;
   std::wcscpy(cmd->szName, L"exit");
@@ -273,6 +277,11 @@ TEST_F(MessagesTest, ExitClosesTheSecondaryAndChildWindowsThenTheWindow) {
   }
   EXPECT_TRUE(quit);
   EXPECT_EQ(settingsCloses, 1);
+  EXPECT_FALSE(childDeleted);
+  EXPECT_TRUE(wnd_.ChildWindows().empty());
+  EXPECT_FALSE(IsWindowVisible(childHwnd));
+  if (IsWindow(childHwnd)) DestroyWindow(childHwnd);
+  child.reset();
   EXPECT_TRUE(childDeleted);
   EXPECT_FALSE(IsWindow(wnd_.GetHWND()));
   EXPECT_EQ(wnd_.GetHWND(), nullptr);

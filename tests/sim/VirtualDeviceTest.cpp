@@ -277,3 +277,23 @@ TEST(VirtualDevicesEnvironment, PlugsAndLogsWhatTheEnvironmentSays) {
   EXPECT_NE(lines[1].find(" headset out 04 01 00 01 00"), std::string::npos) << lines[1];
   EXPECT_NE(lines[2].find(" headset in 04 01 00 01 00"), std::string::npos) << lines[2];
 }
+
+TEST_F(VirtualDeviceTest, APacedWireTakesOneReportPerFrame) {
+  VirtualDevice& d = VirtualDevices::Instance().Get("keyboard");
+  EXPECT_EQ(d.WirePace(), 0u);  // off unless a test or benchmark asks
+  Catcher c;
+  d.Attach(c.Sink());
+  d.SetWirePace(1000);
+  for (int i = 0; i < 12; ++i) ASSERT_TRUE(Write(d, Request(w::kBegin)));
+  ASSERT_EQ(c.Count(), 12u);
+  std::vector<std::uint64_t> out;
+  for (const TrafficEntry& e : TrafficLog::Global().Entries("keyboard"))
+    if (e.IsOut()) out.push_back(e.timeUs);
+  ASSERT_EQ(out.size(), 12u);
+  // Report k takes frame k or a later one (frames on a grid from the first;
+  // the margin is the first report's way into the log).
+  for (std::size_t k = 1; k < out.size(); ++k) EXPECT_GE(out[k] - out[0] + 500, k * 1000u) << k;
+  // A reset device is unpaced again.
+  VirtualDevices::Instance().Reset("keyboard");
+  EXPECT_EQ(d.WirePace(), 0u);
+}
