@@ -7,7 +7,6 @@
 
 #include <json/json.h>
 
-#include <chrono>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -59,16 +58,7 @@ class KeyboardWindowFixture : public ::testing::Test {
   }
 
   // Runs the window's messages until `done` holds; false after `ms`.
-  bool PumpUntil(const std::function<bool()>& done, int ms = 5000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-      CPaintManagerUI::PumpMessages();
-      if (done()) return true;
-      qova::WaitForQueue(-1, 5);
-    }
-    CPaintManagerUI::PumpMessages();
-    return done();
-  }
+  bool PumpUntil(const std::function<bool()>& done, int ms = 5000) { return PumpWindowsUntil(done, ms, 5); }
   // Pumps for a while, then empties the traffic log.
   void Settle(int ms = 300) {
     PumpUntil([] { return false; }, ms);

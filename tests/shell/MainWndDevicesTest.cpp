@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "ShellTestSupport.h"
 #include "core/MainWindowMessages.h"
 #include "pages/base/DeviceOptionUI.h"
 #include "pages/base/ZarvikUSBDevice.h"
@@ -73,16 +74,7 @@ class MainWndDevices : public ::testing::Test {
   }
   // Runs the window's messages until `done` holds (the discovery thread
   // passes every 100 ms); false after five seconds.
-  bool PumpUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < end) {
-      CPaintManagerUI::PumpMessages();
-      if (done()) return true;
-      qova::WaitForQueue(-1, 20);
-    }
-    CPaintManagerUI::PumpMessages();
-    return done();
-  }
+  bool PumpUntil(const std::function<bool()>& done) { return qova::test::PumpWindowsUntil(done); }
   CContainerUI* Bar() { return static_cast<CContainerUI*>(wnd_.GetPaintManager().FindControl(L"device_select_layout")); }
   CDeviceOptionUI* EntryOf(const std::vector<CZarvikUSBDevice*>& pages) {
     return pages.empty() ? nullptr : pages[0]->GetDeviceOptionUI();

@@ -1,12 +1,27 @@
 #pragma once
 // The shell's tests: the real skin folder for offscreen windows, and the
 // program itself started as a child process with its own environment.
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/dui/UIlib.h"
+#include "platform/msg/MessageQueue.h"
 
 namespace qova::test {
+
+// Runs this thread's window messages until `done` holds; false after `ms`.
+inline bool PumpWindowsUntil(const std::function<bool()>& done, int ms = 5000, int waitMs = 20) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
+    CPaintManagerUI::PumpMessages();
+    if (done()) return true;
+    qova::WaitForQueue(-1, static_cast<DWORD>(waitMs));
+  }
+  CPaintManagerUI::PumpMessages();
+  return done();
+}
 
 inline const std::string kShellSkinDir = std::string(QOVA_SOURCE_DIR) + "/resources/skin";
 inline const std::string kProgramPath = std::string(QOVA_RUNTIME_DIR) + "/Mirel 26";
