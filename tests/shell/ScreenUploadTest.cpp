@@ -235,3 +235,48 @@ TEST_F(ScreenUploadTest, TheSingleFrameDisplayRunsAHundredTicksOnTheClock) {
 }
 
 }  // namespace
+
+namespace {
+
+// A buffer handed over the way the page's all-frames upload hands it, for
+// a channel the page would not have started on.
+void HandOver(CZarvikKeyboardDevice& page) {
+  ASSERT_TRUE(page.Screen().BeginUpload());
+  page.Screen().SetUploadBuffer(std::make_shared<const std::vector<BYTE>>(32768, 0x5A));
+}
+
+TEST_F(ScreenUploadTest, AClosedChannelEndsTheUploadWithTheMessage) {
+  page_->GetCommandChannel().SetOpen(false);
+  HandOver(*page_);
+  SendMessageW(wnd_.GetHWND(), WM_SCREEN_UPLOAD_START, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return !wnd_.IsScreenUploadRunning() && !boxes_.empty(); }));
+  EXPECT_EQ(boxes_, (std::vector<std::string>{"upload_erro_text"}));
+  EXPECT_TRUE(channeltest::Sent("keyboard").empty());
+  EXPECT_EQ(page_->GetUploadBuffer(), nullptr);
+  EXPECT_FALSE(page_->Screen().IsUploading());
+  page_->GetCommandChannel().SetOpen(true);
+}
+
+class ScreenUploadReceiverTest : public ScreenUploadTest {
+ protected:
+  ScreenUploadReceiverTest() : ScreenUploadTest("keyboard-receiver") {}
+};
+
+TEST_F(ScreenUploadReceiverTest, ThroughTheReceiverNoFrameGoesAndTheBeginIsClosed) {
+  // The page refuses by itself; a buffer handed over anyway is not sent.
+  EXPECT_EQ(page_->UploadAllFrames(), -1);
+  HandOver(*page_);
+  SendMessageW(wnd_.GetHWND(), WM_SCREEN_UPLOAD_START, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return !wnd_.IsScreenUploadRunning() && !boxes_.empty(); }));
+  EXPECT_EQ(boxes_, (std::vector<std::string>{"upload_erro_text"}));
+  const std::vector<BYTE> sent = Commands("keyboard-receiver");
+  EXPECT_GE(std::count(sent.begin(), sent.end(), CMD_LINK_QUERY), 1);  // the thread asks for the link
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), CMD_BULK_PREPARE), 0);
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), CMD_WRITE_BULK), 0);
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back(), CMD_END);
+  EXPECT_EQ(page_->GetUploadBuffer(), nullptr);
+  EXPECT_FALSE(page_->Screen().IsUploading());
+}
+
+}  // namespace
