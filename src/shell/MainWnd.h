@@ -21,6 +21,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/DeviceCatalogue.h"
@@ -328,11 +329,24 @@ class CMainWnd : public WindowImplBase, public SkinChangedReceiver {
   // An all-frames upload's threads still run.
   bool IsScreenUploadRunning();
   int GetUploadTicks() const { return m_nUploadTicks; }
-
-  // --- operations of features still to come (MainWndPending.cpp) ---
+  // The editor window of the current keyboard page: shown (made, listed,
+  // its frames reloaded) or hidden (unlisted, closed).
   void ShowScreenEditor();
   void HideScreenEditor();
+  void ReloadScreenFrames();
   void ResetScreenFunctionSwitch();
+  // 0 the frame page, 1 the upload page of "screen_function_switch".
+  void SelectScreenFunction(int function);
+  void OnScreenPreviewOpen();
+  void ImportScreenPicture();
+  void ImportScreenVideo();
+  void ExportScreenPicture();
+  void ExportScreenVideo();
+  void ChooseScreenPenColor();
+  void ChooseScreenBackgroundColor();
+  void DeleteScreenFrameCommand();
+
+  // --- operations of features still to come (MainWndPending.cpp) ---
   // Whether key n of a mouse page holds the only left-button function.
   bool IsLastLeftButtonKey(CZarvikUSBDevice* page, int n);
 
@@ -507,6 +521,11 @@ class CMainWnd : public WindowImplBase, public SkinChangedReceiver {
   // The end of an all-frames upload's display; with the message on failure.
   void FinishUploadDisplay(bool transferred);
   void ShowUploadError();
+  // MainWndScreen.cpp
+  void ForgetListedScreenEditor(CZarvikUSBDevice* page);
+  void ExportScreenFile(bool video);
+  // The editor windows this window listed, by page.
+  std::vector<std::pair<CZarvikUSBDevice*, CWindowWnd*>> m_listedScreenEditors;
 
   // MainWndMessages.cpp
   void OnTrayClick();

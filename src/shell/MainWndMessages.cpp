@@ -7,6 +7,7 @@
 #include "pages/base/DeviceOptionUI.h"
 #include "core/MainWindowMessages.h"
 #include "pages/base/ZarvikUSBDevice.h"
+#include "pages/keyboard/ZarvikKeyboardDevice.h"
 #include "platform/base/DebugLog.h"
 #include "platform/base/Paths.h"
 #include "platform/dui/UIlib.h"
@@ -130,11 +131,21 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
       const unsigned row = HIWORD(static_cast<DWORD>(lParam));
       const unsigned column = LOWORD(static_cast<DWORD>(lParam));
       if (row >= 96 || column >= 160) break;
-      // The current keyboard page paints it (with the screen editor).
+      if (CZarvikKeyboardDevice* page = CurrentKeyboardPage())
+        page->PaintCurrentFrame(static_cast<int>(wParam), static_cast<int>(lParam));
       break;
     }
+    case WM_SCREEN_STROKE_BEGIN:
+      if (CZarvikKeyboardDevice* page = CurrentKeyboardPage()) page->EnableScreenUndo(true);
+      break;
+    case WM_SCREEN_STROKE_END:
+      if (CZarvikKeyboardDevice* page = CurrentKeyboardPage()) page->SyncEditorToFrame();
+      break;
     case WM_SCREEN_UPLOAD_START:
       OnScreenUploadStart();
+      break;
+    case WM_SCREEN_PREVIEW_OPEN:
+      OnScreenPreviewOpen();
       break;
     case WM_TRAY_ICON:
       if (lParam == WM_LBUTTONUP) OnTrayClick();

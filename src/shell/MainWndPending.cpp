@@ -4,7 +4,3 @@
 #include "pages/base/ZarvikUSBDevice.h"
 #include "shell/MainWnd.h"
 
-// The screen editor beside the keyboard page.
-void CMainWnd::ShowScreenEditor() {}
-void CMainWnd::HideScreenEditor() {}
-void CMainWnd::ResetScreenFunctionSwitch() {}

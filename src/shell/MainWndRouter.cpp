@@ -191,6 +191,7 @@ const RouteTable kRouteTables[] = {
     LightRoutes(),
     KeyMacroRoutes(),
     KeyboardSettingsRoutes(),
+    ScreenEditorRoutes(),
 };
 
 }  // namespace

@@ -71,6 +71,7 @@ RouteTable MouseSettingsRoutes();  // MouseSettingsRoutes.cpp
 RouteTable LightRoutes();          // LightRoutes.cpp
 RouteTable KeyMacroRoutes();       // KeyMacroRoutes.cpp
 RouteTable KeyboardSettingsRoutes();  // KeyboardSettingsRoutes.cpp
+RouteTable ScreenEditorRoutes();  // ScreenEditorRoutes.cpp
 
 // Runs the rows a notification matches; returns how many ran.
 int RouteNotification(CMainWnd& wnd, TNotifyUI& msg);

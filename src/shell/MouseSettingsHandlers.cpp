@@ -64,6 +64,17 @@ std::optional<DWORD> PickColor(HWND owner, DWORD argb, bool allow7Color) {
   return Picker()(owner, argb, allow7Color);
 }
 
+std::optional<DWORD> PickColorGuarded(HWND owner, HWND* guard, DWORD argb, bool allow7Color) {
+  if (guard && *guard) return std::nullopt;
+  // The guard holds a handle while the dialog runs: the owner's, until the
+  // dialog has a window of its own.
+  static char busy;
+  if (guard) *guard = owner ? owner : reinterpret_cast<HWND>(&busy);
+  std::optional<DWORD> chosen = PickColor(owner, argb, allow7Color);
+  if (guard) *guard = nullptr;
+  return chosen;
+}
+
 MouseSettingsHandlers::MouseSettingsHandlers(std::function<CZarvikUSBDevice*()> currentPage, HWND owner, int screenWidth,
                                              int screenHeight, HWND* colorDialog)
     : current_page_(std::move(currentPage)),
@@ -190,14 +201,7 @@ void MouseSettingsHandlers::OnDpiColorOption(int n) {
   if (color_dialog_ && *color_dialog_) return;  // one colour dialog at a time
   CZarvikMouseDevice* page = MousePage();
   if (!page) return;
-  const DWORD before = page->GetDpiStageColor(n);
-  // The guard holds a handle while the dialog runs: the owner's, until the
-  // dialog has a window of its own.
-  static char busy;
-  HWND guard = owner_ ? owner_ : reinterpret_cast<HWND>(&busy);
-  if (color_dialog_) *color_dialog_ = guard;
-  const std::optional<DWORD> chosen = PickColor(owner_, before, false);
-  if (color_dialog_) *color_dialog_ = nullptr;
+  const std::optional<DWORD> chosen = PickColorGuarded(owner_, color_dialog_, page->GetDpiStageColor(n), false);
   if (!chosen) return;
   const DWORD c = *chosen;
   page->SetDpiStageColor(n, c);

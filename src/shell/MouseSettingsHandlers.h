@@ -20,6 +20,9 @@ class CZarvikMouseDevice;
 using ColorPickerFn = std::function<std::optional<DWORD>(HWND owner, DWORD argb, bool allow7Color)>;
 void SetColorPicker(ColorPickerFn picker);
 std::optional<DWORD> PickColor(HWND owner, DWORD argb, bool allow7Color);
+// PickColor one dialog at a time: none (nullopt) while *guard is set; else
+// *guard holds a handle while the dialog runs and is cleared after.
+std::optional<DWORD> PickColorGuarded(HWND owner, HWND* guard, DWORD argb, bool allow7Color);
 
 class MouseSettingsHandlers {
  public:
