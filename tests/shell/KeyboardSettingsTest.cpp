@@ -89,16 +89,22 @@ TEST_F(KeyboardSettingsTest, QuickStartAddsAndRemovesTheAutostartEntry) {
 }
 
 TEST_F(KeyboardSettingsTest, TheFrameIntervalIsWrittenEachTimeItsBoxLosesTheFocus) {
-  const int interval = page_->GetFrameIntervalValue();
-  OnPage(L"frame_interval_time_edit")->SetText(std::to_wstring(interval).c_str());
-  for (int pass = 0; pass < 2; ++pass) {
-    SCOPED_TRACE(pass);
+  struct Case {
+    const wchar_t* text;
+    int interval;  // in the profile and in bytes 43-44
+  };
+  // The same text twice: written again though nothing changed.
+  const Case cases[] = {{L"250", 250}, {L"250", 250}, {L"30", 60}, {L"1000", 1000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CDuiString(c.text).ToUtf8());
     Settle(50);
+    OnPage(L"frame_interval_time_edit")->SetText(c.text);
     Send(L"killfocus", OnPage(L"frame_interval_time_edit"));
     EXPECT_EQ(Commands(), (std::vector<BYTE>{CMD_BEGIN, CMD_WRITE_MEMORY, CMD_END}));
     const std::vector<BYTE> block = SettingsOnDevice();
     EXPECT_EQ(block[KeyboardSettingsBlock::kFrameInterval] | (block[KeyboardSettingsBlock::kFrameInterval + 1] << 8),
-              interval);
+              c.interval);
+    EXPECT_EQ(SavedEntry()["FrameIntervalTime"].asInt(), c.interval);
   }
 }
 

@@ -103,9 +103,10 @@ TEST_F(RouterTest, EveryNameItRoutesIsInALayoutOfTheSkin) {
   // No layout has a panel of this name (the keyboard's is
   // "keyboard_device_key_light"); its row stays as the router has it.
   // The stand-alone DPI editor pair has no window of its own yet.
-  // The macro rows' delay edits are made in code, one per row.
+  // The macro rows' delay edits are made in code, one per row, and so are
+  // the screen's frame items ("frame_option_" n), one per frame.
   const std::set<std::wstring> noLayout = {L"device_key_light", L"velmo_DPI_slider_", L"velmo_DPI_edit_",
-                                           L"macro_delay"};
+                                           L"macro_delay", L"frame_option_"};
   // Names of the device pages' own layouts, checked once those are in the skin.
   const bool pagesThere = std::filesystem::exists(qova::test::kShellSkinDir + "/XML/DeviceXml/mousedevice.xml");
   const std::set<std::wstring> pageNames = {L"key_", L"mouse_device_key_light"};

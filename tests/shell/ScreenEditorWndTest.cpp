@@ -227,3 +227,35 @@ TEST_F(ScreenEditorWndTest, OneColourDialogAtATimeAndItsColourReachesThePage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScreenEditorWndTest, TheScreenTabsUploadButtonRunsItsProgressToTheEnd) {
+  Tab(L"screen_Op_tab");
+  ASSERT_TRUE(FramesLoaded());
+  Settle(50);
+  Send(L"click", OnPage(L"uploading_all_frame_btn"));
+  EXPECT_EQ(page_->GetScreenEditor(), nullptr);  // closed under the upload
+  int highest = 0;
+  ASSERT_TRUE(PumpUntil([&] {
+    auto* bar = static_cast<CProgressUI*>(Find(L"screen_progress")->GetInterface(DUI_CTR_PROGRESS));
+    if (bar->GetMaxValue() > 100) highest = std::max(highest, bar->GetValue() * 100 / bar->GetMaxValue());
+    return !wnd_.IsScreenUploadRunning() && !Find(L"updateimg")->IsVisible();
+  }));
+  EXPECT_GE(highest, 90);
+  EXPECT_TRUE(boxes_.empty());
+  EXPECT_NE(page_->GetScreenEditor(), nullptr);
+  EXPECT_EQ(Listed(), 1);
+  const std::vector<BYTE> sent = [] {
+    std::vector<BYTE> out;
+    for (const auto& e : channeltest::Sent("keyboard")) out.push_back(e.At(3));
+    return out;
+  }();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), CMD_BULK_PREPARE), 1);
+  EXPECT_GT(std::count(sent.begin(), sent.end(), CMD_WRITE_BULK), 0);
+  EXPECT_EQ(sent.back(), CMD_END);
+  EXPECT_EQ(channeltest::CheckLog(), "");
+}
+
+}  // namespace
