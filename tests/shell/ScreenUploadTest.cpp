@@ -208,15 +208,7 @@ TEST_F(ScreenUploadTest, TheSingleFrameDisplayRunsAHundredTicksOnTheClock) {
   // The page's light thread times its passes on the clock: it rests while
   // the test holds the clock.
   page_->StopLightThread();
-  // The window's other threads read the clock too: it starts at their time
-  // and outlives them (never destroyed), so none reads a clock that is gone.
-  static qova::ManualClock manual;
-  manual.SetUs(qova::GetClock().NowUs());
-  qova::SetClock(&manual);
-  struct Restore {
-    ~Restore() { qova::SetClock(nullptr); }
-  } restore;
-  qova::ManualClock* clock = &manual;
+  qova::test::LiveManualClock clock;
   SetTimer(wnd_.GetHWND(), TIMER_UPLOAD_PROGRESS, 10, nullptr);
   int shown = 0;
   for (int tick = 0; tick < 100; ++tick) {

@@ -6,10 +6,32 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Tick.h"
 #include "platform/dui/UIlib.h"
 #include "platform/msg/MessageQueue.h"
 
 namespace qova::test {
+
+// A manual clock for tests with a live main window, installed for the
+// object's lifetime. The window's threads read the clock while it is
+// swapped: it starts at their time and is never destroyed.
+class LiveManualClock {
+ public:
+  LiveManualClock() {
+    Shared().SetUs(qova::GetClock().NowUs());
+    qova::SetClock(&Shared());
+  }
+  ~LiveManualClock() { qova::SetClock(nullptr); }
+  LiveManualClock(const LiveManualClock&) = delete;
+  LiveManualClock& operator=(const LiveManualClock&) = delete;
+  qova::ManualClock* operator->() { return &Shared(); }
+
+ private:
+  static qova::ManualClock& Shared() {
+    static qova::ManualClock clock;
+    return clock;
+  }
+};
 
 // Runs this thread's window messages until `done` holds; false after `ms`.
 inline bool PumpWindowsUntil(const std::function<bool()>& done, int ms = 5000, int waitMs = 20) {
