@@ -273,17 +273,6 @@ void CColorSelectWnd::OnClick(TNotifyUI& msg) {
   }
 }
 
-LRESULT CColorSelectWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-  if (uMsg == WM_DPICHANGED) {
-    ApplyDpiChange(m_pm, m_hWnd, wParam, lParam);
-  } else if (uMsg == WM_LANGUAGE_CHANGED) {
-    if (CControlUI* root = m_pm.GetRoot()) root->NeedUpdate();
-    InvalidateRect(m_hWnd, nullptr, TRUE);
-  }
-  bHandled = FALSE;
-  return 0;
-}
-
 std::optional<DWORD> ShowColorDialog(HWND owner, int dpi, DWORD argb, bool allow7Color, HWND* handle,
                                      bool* exitRequested) {
   CColorSelectWnd dialog;

@@ -35,7 +35,6 @@ class CColorSelectWnd : public CSecondaryWnd {
   LPCTSTR GetWindowClassName() const override { return L"ColorSelectWnd"; }
   CDuiString GetSkinFile() override { return L"PalletDialog.xml"; }
   void InitWindow() override;
-  LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
  private:
   void OnWindowInit();

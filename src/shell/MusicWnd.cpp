@@ -135,17 +135,6 @@ void MusicWnd::OnClick(TNotifyUI& msg) {
   else if (name == L"okbtn") Close(1);
 }
 
-LRESULT MusicWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-  if (uMsg == WM_DPICHANGED) {
-    ApplyDpiChange(m_pm, m_hWnd, wParam, lParam);
-  } else if (uMsg == WM_LANGUAGE_CHANGED) {
-    if (CControlUI* root = m_pm.GetRoot()) root->NeedUpdate();
-    InvalidateRect(m_hWnd, nullptr, TRUE);
-  }
-  bHandled = FALSE;
-  return 0;
-}
-
 void CMainWnd::OpenMusicWnd() {
   if (m_hMusicWnd) return;
   MusicWnd music;

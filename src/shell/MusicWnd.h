@@ -28,7 +28,6 @@ class MusicWnd : public CSecondaryWnd {
   CDuiString GetSkinFile() override { return L"music.xml"; }
   void OnFinalMessage(HWND) override {}
   void InitWindow() override;
-  LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
  private:
   void OnWindowInit();

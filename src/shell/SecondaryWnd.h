@@ -1,5 +1,5 @@
 #pragma once
-// What the secondary windows (settings, about, colour dialog) share: the
+// What the secondary windows (settings, about, colour, music) share: the
 // DPI values they take, their caption buttons, Alt+F4 and the DPI change.
 #include "platform/base/DebugLog.h"
 #include "platform/dui/UIlib.h"
@@ -57,6 +57,8 @@ class CSecondaryWnd : public WindowImplBase {
 
  protected:
   LRESULT OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+  // WM_DPICHANGED and WM_LANGUAGE_CHANGED: a new layout and a repaint.
+  LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
   // Runs before the window closes for Alt+F4 (the window's threads stop).
   virtual void BeforeSystemClose() {}
 

@@ -365,12 +365,9 @@ LRESULT CSetWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BO
   } else if (uMsg == WM_UPDATE_PROGRESS) {
     // The outside updater's progress is for the row it works on; nothing
     // here hands it one (m_currentRow stays null), so it changes nothing.
-  } else if (uMsg == WM_DPICHANGED) {
-    ApplyDpiChange(m_pm, m_hWnd, wParam, lParam);
-  } else if (uMsg == WM_LANGUAGE_CHANGED) {
-    if (m_updateStatus == UPDATE_STATUS_LATEST) SetUpdateStatus(UPDATE_STATUS_LATEST);
-    InvalidateRect(m_hWnd, nullptr, TRUE);
-    if (CControlUI* root = m_pm.GetRoot()) root->NeedUpdate();
+  } else {
+    if (uMsg == WM_LANGUAGE_CHANGED && m_updateStatus == UPDATE_STATUS_LATEST) SetUpdateStatus(UPDATE_STATUS_LATEST);
+    return CSecondaryWnd::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
   }
   return 0;
 }
