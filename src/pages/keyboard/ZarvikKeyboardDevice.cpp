@@ -70,13 +70,7 @@ void CZarvikKeyboardDevice::InitPage() {
 }
 
 void CZarvikKeyboardDevice::BindPage() {
-  if (m_sPageLayoutName.IsEmpty()) {
-    SetKeyCount(0);
-    SetLedCount(0);
-    m_keyButtons.clear();
-    m_lightButtons.clear();
-    return;
-  }
+  if (UnbindWithoutLayout()) return;
   auto* panel = dynamic_cast<CContainerUI*>(FindSubControl(kKeyLightPanelName));
   if (panel) {
     for (int i = 0; i < panel->GetCount(); ++i) {

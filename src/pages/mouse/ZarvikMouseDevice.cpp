@@ -87,13 +87,7 @@ template COptionUI* CZarvikMouseDevice::Cached<COptionUI>(COptionUI*&, const wch
 template CListUI* CZarvikMouseDevice::Cached<CListUI>(CListUI*&, const wchar_t*, const wchar_t*);
 
 void CZarvikMouseDevice::BindPage() {
-  if (m_sPageLayoutName.IsEmpty()) {
-    SetKeyCount(0);
-    SetLedCount(0);
-    m_keyButtons.clear();
-    m_lightButtons.clear();
-    return;
-  }
+  if (UnbindWithoutLayout()) return;
   CContainerUI* layout = FindAs<CContainerUI>(kSettingLayout, DUI_CTR_CONTAINER);
   if (!layout) return;
   m_pSelectPanel = nullptr;
