@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "platform/dui/render/Canvas.h"
+#include "platform/dui/render/Coverage.h"
 #include "platform/dui/render/DrawInfo.h"
 #include "platform/dui/render/Font.h"
 #include "platform/dui/render/Image.h"
@@ -580,6 +581,145 @@ TEST(Canvas, DirectDrawingMatchesCairo) {
     for (int x = 0; x < 240; ++x) differ += direct.GetPixel(x, y) != viaCairo.GetPixel(x, y);
   EXPECT_EQ(differ, 0);
   EXPECT_NE(direct.GetPixel(30, 20), 0xFF202428u);  // something was drawn
+}
+
+// Counts the pixels where two canvases of the same size differ.
+int Differences(const CCanvas& a, const CCanvas& b) {
+  int differ = 0;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x) differ += a.GetPixel(x, y) != b.GetPixel(x, y);
+  return differ;
+}
+
+// Rounded fills and ellipses come from coverage kept per size, borders go
+// in as boxes, clips are set on the context only when cairo draws: the
+// pixels must be what cairo draws itself, at every offset and size (a new
+// size is a new shape), opaque and translucent, cut by rectangles and by
+// rounded clips, over a background that is not one colour.
+TEST(Canvas, KeptShapesAndLazyClipsMatchCairo) {
+  auto paint = [](CCanvas& c) {
+    c.Clear(0xFF101418);
+    for (int y = 0; y < c.Height(); y += 3)  // stripes, so blending shows
+      c.FillRect(RECT{0, y, c.Width(), y + 1}, 0xFF000000u | static_cast<DWORD>(y * 0x010203));
+    struct Shape {
+      RECT rc;
+      int round;
+      DWORD colour;
+    } shapes[] = {
+        {{3, 4, 63, 22}, 6, 0xFF3D8BFD},    {{70, 5, 131, 24}, 6, 0xFF5A9EFF},  {{140, 3, 200, 41}, 12, 0xFFE6E8EC},
+        {{205, 7, 238, 19}, 30, 0xFF11AA55}, {{4, 30, 40, 66}, 36, 0xFFFF8000},   {{47, 31, 120, 70}, 9, 0x80FF8000},
+        {{125, 45, 190, 62}, 5, 0xFF000000}, {{1, 1, 5, 5}, 4, 0xFFFFFFFF}};
+    for (const Shape& s : shapes) {
+      // A rounded control's background: its whole clip filled.
+      c.PushRoundClip(s.rc, s.round, s.round);
+      c.FillRect(RECT{0, 0, c.Width(), c.Height()}, s.colour);
+      c.PopClip();
+      RECT moved = s.rc;
+      OffsetRectBy(moved, 3, 80);
+      c.FillRoundRect(moved, s.round, s.round, s.colour);
+      OffsetRectBy(moved, 1, 60);
+      c.FillEllipse(moved, s.colour);
+      OffsetRectBy(moved, 0, 70);
+      c.DrawRect(moved, 1 + s.round % 3, s.colour);
+      OffsetRectBy(moved, 2, 60);
+      c.DrawRect(moved, 1, s.colour | 0xFF000000u, PS_DASH);
+    }
+    {
+      // Cut by rectangles, nested, with a rounded clip inside that a fill
+      // reaches out of.
+      CCanvas::ClipScope outer(c, RECT{20, 330, 200, 400});
+      CCanvas::ClipScope inner(c, RECT{10, 340, 150, 420});
+      c.FillRoundRect(RECT{5, 335, 80, 360}, 10, 10, 0xFFAA3344);
+      c.FillEllipse(RECT{140, 345, 170, 375}, 0xFF44AA33);
+      c.DrawRect(RECT{100, 325, 160, 380}, 2, 0xC0FFFFFF);
+      c.PushRoundClip(RECT{30, 365, 120, 395}, 16, 16);
+      c.FillRect(RECT{25, 370, 125, 390}, 0xFF3344AA);  // out of the corners
+      c.FillRect(RECT{60, 372, 80, 388}, 0xFFFFFF00);   // inside them
+      c.FillEllipse(RECT{100, 370, 130, 392}, 0xFF00FFFF);
+      c.PopClip();
+      // A rounded control inside a rounded container.
+      c.PushRoundClip(RECT{130, 380, 200, 400}, 20, 20);
+      c.PushRoundClip(RECT{132, 382, 170, 398}, 8, 8);
+      c.FillRect(RECT{0, 0, 240, 420}, 0xFF808080);
+      c.PopClip();
+      c.PopClip();
+    }
+    EXPECT_EQ(c.GetClipBox().right, c.Width());  // every clip popped
+  };
+  CCanvas direct(240, 420), viaCairo(240, 420);
+  viaCairo.Context();
+  paint(direct);
+  paint(viaCairo);
+  EXPECT_EQ(Differences(direct, viaCairo), 0);
+  EXPECT_GT(qova::dui::KeptCoverageCount(), 8u);
+  // Kept shapes forgotten and made again draw the same.
+  qova::dui::DropKeptCoverage();
+  CCanvas again(240, 420);
+  paint(again);
+  EXPECT_EQ(Differences(again, viaCairo), 0);
+}
+
+// A kept text drawn again over pixels of one value in the same colour
+// copies what it made the last time; any change of colour, of what lies
+// under it, of its place or of the clip must still give cairo's pixels.
+TEST(Canvas, RepeatedTextOverPlainBackgroundsMatchesCairo) {
+  const TFontInfo fontInfo = qova::dui::MakeFontInfo(L"", 14);
+  auto paint = [&](CCanvas& c) {
+    c.Clear(0xFF202428);
+    struct Draw {
+      RECT under;
+      DWORD background, colour;
+      POINT at;
+      RECT clip;  // empty: none
+    } draws[] = {
+        {{0, 0, 200, 24}, 0xFF242830, 0xFFE6E8EC, {4, 2}, {}},
+        {{0, 24, 200, 48}, 0xFF242830, 0xFFE6E8EC, {4, 26}, {}},   // the same again
+        {{0, 48, 200, 72}, 0xFF242830, 0xFF9AA0AA, {4, 50}, {}},   // another colour
+        {{0, 72, 200, 96}, 0xFF3D8BFD, 0xFF9AA0AA, {4, 74}, {}},   // over another colour
+        {{0, 96, 200, 120}, 0xFF3D8BFD, 0xFF9AA0AA, {7, 98}, {}},  // moved by a pixel count not a multiple of 4
+        {{0, 120, 200, 144}, 0xFF3D8BFD, 0xFF9AA0AA, {7, 122}, {20, 120, 40, 140}},  // cut
+        {{0, 144, 200, 168}, 0x80FFFFFF, 0xFF9AA0AA, {7, 146}, {}},  // translucent under: blended first
+        {{0, 168, 200, 192}, 0xFF3D8BFD, 0x80FF0000, {7, 170}, {}},
+        {{0, 192, 200, 216}, 0xFF3D8BFD, 0x80FF0000, {7, 194}, {}},
+    };
+    for (const Draw& d : draws) {
+      c.FillRect(d.under, d.background);
+      if (!IsRectEmpty(d.clip)) c.PushClip(d.clip);
+      RECT rc{d.at.x, d.at.y, d.at.x + 180, d.at.y + 20};
+      c.DrawText(rc, L"Row 12 text", d.colour, &fontInfo, DT_SINGLELINE | DT_VCENTER);
+      if (!IsRectEmpty(d.clip)) c.PopClip();
+    }
+    // Not one value under it: stripes.
+    for (int y = 216; y < 240; y += 2) c.FillRect(RECT{0, y, 200, y + 1}, 0xFF556677);
+    RECT rc{7, 218, 187, 238};
+    c.DrawText(rc, L"Row 12 text", 0xFF9AA0AA, &fontInfo, DT_SINGLELINE | DT_VCENTER);
+  };
+  CCanvas direct(200, 240), viaCairo(200, 240);
+  viaCairo.Context();
+  paint(direct);
+  paint(viaCairo);
+  EXPECT_EQ(Differences(direct, viaCairo), 0);
+  paint(direct);  // every kept blend in place now
+  EXPECT_EQ(Differences(direct, viaCairo), 0);
+}
+
+// The clip box a paint step sees is the intersection of what was pushed,
+// whether or not cairo ever needed it.
+TEST(Canvas, ClipBoxWithoutDrawing) {
+  CCanvas c(100, 80);
+  EXPECT_EQ(c.GetClipBox().right, 100);
+  c.PushClip(RECT{10, 10, 90, 70});
+  c.PushRoundClip(RECT{0, 20, 50, 100}, 10, 10);
+  const RECT box = c.GetClipBox();
+  EXPECT_EQ(box.left, 10);
+  EXPECT_EQ(box.top, 20);
+  EXPECT_EQ(box.right, 50);
+  EXPECT_EQ(box.bottom, 70);
+  c.PopClip();
+  EXPECT_EQ(c.GetClipBox().top, 10);
+  c.PopClip();
+  c.PopClip();  // one too many: nothing happens
+  EXPECT_EQ(c.GetClipBox().bottom, 80);
 }
 
 TEST(Text, CaretFromClickPosition) {

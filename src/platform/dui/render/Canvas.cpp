@@ -73,6 +73,11 @@ void RoundRectPath(cairo_t* cr, double x, double y, double w, double h, double r
 int RectW(const RECT& r) { return r.right - r.left; }
 int RectH(const RECT& r) { return r.bottom - r.top; }
 
+std::uint32_t OpaquePixel(DWORD argb) {
+  return 0xFF000000u | (static_cast<std::uint32_t>(ArgbR(argb)) << 16) | (static_cast<std::uint32_t>(ArgbG(argb)) << 8) |
+         ArgbB(argb);
+}
+
 }  // namespace
 
 CCanvas::CCanvas(int width, int height) {
@@ -114,73 +119,89 @@ CCanvas::~CCanvas() {
 
 void CCanvas::PushClip(const RECT& rc) {
   if (!cr_) return;
-  SetPendingRound();
-  cairo_save(cr_);
-  ++clipDepth_;
-  cairo_rectangle(cr_, rc.left, rc.top, std::max(0, RectW(rc)), std::max(0, RectH(rc)));
-  cairo_clip(cr_);
-  PushClipBox(rc);
-}
-
-void CCanvas::PushClipBox(const RECT& rc) {
-  RECT box = clipBoxes_.empty() ? RECT{0, 0, width_, height_} : clipBoxes_.back();
-  if (!IntersectRect(&box, box, rc)) box = RECT{};
-  clipBoxes_.push_back(box);
+  ClipEntry e;
+  e.shape = rc;
+  if (!IntersectRect(&e.box, CurrentBox(), rc)) e.box = RECT{};
+  clips_.push_back(e);
+  if (handedOut_) ApplyAllClips();  // whoever holds the context draws with the clip
 }
 
 void CCanvas::PushRoundClip(const RECT& rc, int width, int height) {
   if (!cr_) return;
-  SetPendingRound();
-  ++clipDepth_;
-  round_ = RoundClip{rc, width / 2.0, height / 2.0, clipDepth_};
-  PushClipBox(rc);
+  ClipEntry e;
+  e.shape = rc;
+  if (!IntersectRect(&e.box, CurrentBox(), rc)) e.box = RECT{};
+  e.rx = width / 2.0;
+  e.ry = height / 2.0;
+  clips_.push_back(e);
+  if (handedOut_) ApplyAllClips();
 }
 
-void CCanvas::SetPendingRound() const {
-  if (!round_.depth) return;
-  cairo_save(cr_);
-  const RECT& rc = round_.rc;
-  RoundRectPath(cr_, rc.left, rc.top, std::max(0, RectW(rc)), std::max(0, RectH(rc)), round_.rx, round_.ry);
-  cairo_clip(cr_);
-  if (!shapedDepth_) shapedDepth_ = round_.depth;
-  round_.depth = 0;
+void CCanvas::ApplyClips(std::size_t count) const {
+  for (; applied_ < count; ++applied_) {
+    const ClipEntry& e = clips_[applied_];
+    const RECT& rc = e.shape;
+    cairo_save(cr_);
+    if (e.Round()) {
+      RoundRectPath(cr_, rc.left, rc.top, std::max(0, RectW(rc)), std::max(0, RectH(rc)), e.rx, e.ry);
+    } else {
+      cairo_rectangle(cr_, rc.left, rc.top, std::max(0, RectW(rc)), std::max(0, RectH(rc)));
+    }
+    cairo_clip(cr_);
+  }
 }
 
-bool CCanvas::ReachesCorners(const RECT& bounds) const {
-  if (!round_.depth || IsRectEmpty(bounds)) return false;
-  const RECT& rc = round_.rc;
+bool CCanvas::ReachesCorners(const ClipEntry& e, const RECT& bounds) const {
+  if (!e.Round() || IsRectEmpty(bounds)) return false;
+  const RECT& rc = e.shape;
   if (bounds.left < rc.left || bounds.top < rc.top || bounds.right > rc.right || bounds.bottom > rc.bottom) return true;
-  const LONG cx = static_cast<LONG>(std::ceil(std::min(round_.rx, RectW(rc) / 2.0)));
-  const LONG cy = static_cast<LONG>(std::ceil(std::min(round_.ry, RectH(rc) / 2.0)));
+  const LONG cx = static_cast<LONG>(std::ceil(std::min(e.rx, RectW(rc) / 2.0)));
+  const LONG cy = static_cast<LONG>(std::ceil(std::min(e.ry, RectH(rc) / 2.0)));
   const bool left = bounds.left < rc.left + cx, right = bounds.right > rc.right - cx;
   const bool top = bounds.top < rc.top + cy, bottom = bounds.bottom > rc.bottom - cy;
   return (left || right) && (top || bottom);
 }
 
+bool CCanvas::Cuts(const ClipEntry& e, const RECT& bounds) const {
+  if (e.Round()) return ReachesCorners(e, bounds);
+  const RECT& rc = e.shape;
+  return bounds.left < rc.left || bounds.top < rc.top || bounds.right > rc.right || bounds.bottom > rc.bottom;
+}
+
 void CCanvas::Guard(const RECT& bounds) const {
-  if (ReachesCorners(bounds)) SetPendingRound();
+  if (handedOut_) {
+    ApplyAllClips();
+    return;
+  }
+  for (std::size_t i = clips_.size(); i > applied_; --i) {
+    if (Cuts(clips_[i - 1], bounds)) {
+      ApplyClips(i);
+      return;
+    }
+  }
 }
 
 void CCanvas::PopClip() {
-  if (!cr_ || clipDepth_ == 0) return;
-  if (round_.depth == clipDepth_) {
-    round_.depth = 0;  // never set on the context
-  } else {
+  if (!cr_ || clips_.empty()) return;
+  if (applied_ == clips_.size()) {
     cairo_restore(cr_);
+    --applied_;
   }
-  if (shapedDepth_ == clipDepth_) shapedDepth_ = 0;
-  if (!clipBoxes_.empty()) clipBoxes_.pop_back();
-  --clipDepth_;
+  clips_.pop_back();
 }
 
 const qova::dui::DirectPixels* CCanvas::DirectPixelsFor(const RECT& ink) {
-  Guard(ink);
-  return Direct();
+  if (const qova::dui::DirectPixels* to = Direct(ink)) return to;
+  Guard(ink);  // cairo draws it
+  return nullptr;
 }
 
-const qova::dui::DirectPixels* CCanvas::Direct() {
-  // A rounded clip on the context, or one we cannot know: cairo draws.
-  if (shapedDepth_ || handedOut_) return nullptr;
+const qova::dui::DirectPixels* CCanvas::Direct(const RECT& bounds) {
+  // A rounded clip that cuts the drawing, or a context someone else may
+  // have clipped: cairo draws. Plain rectangles cut to their box.
+  if (handedOut_) return nullptr;
+  for (const ClipEntry& e : clips_)
+    if (ReachesCorners(e, bounds)) return nullptr;
   if (!directTried_) {
     directTried_ = true;
     double dx = 0, dy = 0, sx = 1, sy = 1;
@@ -202,18 +223,17 @@ const qova::dui::DirectPixels* CCanvas::Direct() {
     }
   }
   if (!direct_.image) return nullptr;
-  direct_.clip = clipBoxes_.empty() ? RECT{0, 0, width_, height_} : clipBoxes_.back();
+  direct_.clip = CurrentBox();
   return &direct_;
 }
 
 RECT CCanvas::GetClipBox() const {
   if (!cr_) return RECT{};
+  if (!handedOut_) return CurrentBox();
   double x1, y1, x2, y2;
   cairo_clip_extents(cr_, &x1, &y1, &x2, &y2);
-  RECT box{static_cast<LONG>(std::floor(x1)), static_cast<LONG>(std::floor(y1)), static_cast<LONG>(std::ceil(x2)),
-           static_cast<LONG>(std::ceil(y2))};
-  if (round_.depth && !IntersectRect(&box, box, round_.rc)) box = RECT{};
-  return box;
+  return RECT{static_cast<LONG>(std::floor(x1)), static_cast<LONG>(std::floor(y1)), static_cast<LONG>(std::ceil(x2)),
+              static_cast<LONG>(std::ceil(y2))};
 }
 
 void CCanvas::SetAntiAlias(bool on) {
@@ -242,7 +262,7 @@ void CCanvas::ApplyPen(int size, int style) {
 
 void CCanvas::Clear(DWORD argb) {
   if (!cr_) return;
-  SetPendingRound();
+  ApplyAllClips();
   cairo_save(cr_);
   cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
   SetSource(argb);
@@ -252,25 +272,26 @@ void CCanvas::Clear(DWORD argb) {
 
 void CCanvas::FillRect(const RECT& rc, DWORD argb) {
   if (!cr_ || IsRectEmpty(rc)) return;
-  if (ReachesCorners(rc)) {
-    const RECT& r = round_.rc;
+  if (!clips_.empty() && applied_ < clips_.size() && clips_.back().Round()) {
+    const ClipEntry& top = clips_.back();
+    const RECT& r = top.shape;
     if (rc.left <= r.left && rc.top <= r.top && rc.right >= r.right && rc.bottom >= r.bottom) {
       // All of the rounded clip filled: the rounded shape itself.
-      SetSource(argb);
-      RoundRectPath(cr_, r.left, r.top, RectW(r), RectH(r), round_.rx, round_.ry);
-      cairo_fill(cr_);
+      FillRoundShape(r, top.rx, top.ry, argb, clips_.size() - 1);
       return;
     }
-    SetPendingRound();
   }
   if (DirectFill(&rc, 1, argb)) return;
+  Guard(rc);
   SetSource(argb);
   cairo_rectangle(cr_, rc.left, rc.top, RectW(rc), RectH(rc));
   cairo_fill(cr_);
 }
 
 bool CCanvas::DirectFill(const RECT* boxes, std::size_t count, DWORD argb) {
-  const qova::dui::DirectPixels* to = Direct();
+  RECT bounds{};
+  for (std::size_t i = 0; i < count; ++i) bounds = UnionRects(bounds, boxes[i]);
+  const qova::dui::DirectPixels* to = Direct(bounds);
   if (!to) return false;
   const std::uint32_t a = ArgbA(argb);
   if (a == 0) return true;  // OVER with nothing changes nothing
@@ -281,8 +302,7 @@ bool CCanvas::DirectFill(const RECT* boxes, std::size_t count, DWORD argb) {
     if (!source) return false;
   }
   cairo_surface_flush(surface_);
-  const std::uint32_t pixel = 0xFF000000u | (static_cast<std::uint32_t>(ArgbR(argb)) << 16) |
-                              (static_cast<std::uint32_t>(ArgbG(argb)) << 8) | ArgbB(argb);
+  const std::uint32_t pixel = OpaquePixel(argb);
   for (std::size_t i = 0; i < count; ++i) {
     RECT box;
     if (!IntersectRect(&box, boxes[i], to->clip)) continue;
@@ -298,10 +318,50 @@ bool CCanvas::DirectFill(const RECT* boxes, std::size_t count, DWORD argb) {
   return true;
 }
 
+namespace {
+enum ShapeKind { kRoundRect = 1, kEllipse };
+
+// The kept shapes' paths at the origin (round rectangles: radii a and b).
+void ShapeAt(cairo_t* cr, const qova::dui::ShapeKey& k) {
+  const RECT rc{0, 0, k.width, k.height};
+  switch (k.kind) {
+    case kRoundRect: RoundRectPath(cr, 0, 0, k.width, k.height, k.a, k.b); break;
+    case kEllipse: EllipsePath(cr, rc, 0); break;
+    default: break;
+  }
+}
+}  // namespace
+
+void CCanvas::FillRoundShape(const RECT& rc, double rx, double ry, DWORD argb, std::size_t clips) {
+  // Only the first `clips` clips cut it (the one it fills is not among them).
+  const std::size_t all = clips_.size();
+  bool cut = handedOut_;
+  for (std::size_t i = 0; i < clips && !cut; ++i) cut = ReachesCorners(clips_[i], rc);
+  if (!cut && ArgbA(argb) == 255 && antialias_ && Direct(RECT{})) {
+    const qova::dui::ShapeKey key{kRoundRect, RectW(rc), RectH(rc), rx, ry};
+    if (const qova::dui::ShapeCoverage* shape = qova::dui::KeptCoverage(key, ShapeAt)) {
+      const RECT box = clips ? clips_[clips - 1].box : RECT{0, 0, width_, height_};
+      qova::dui::CompositeCoverage(direct_, *shape, rc.left, rc.top, box, OpaquePixel(argb));
+      return;
+    }
+  }
+  if (handedOut_) {
+    ApplyAllClips();
+  } else {
+    for (std::size_t i = std::min(clips, all); i > applied_; --i)
+      if (Cuts(clips_[i - 1], rc)) {
+        ApplyClips(i);
+        break;
+      }
+  }
+  SetSource(argb);
+  RoundRectPath(cr_, rc.left, rc.top, RectW(rc), RectH(rc), rx, ry);
+  cairo_fill(cr_);
+}
+
 void CCanvas::FillRectAround(const RECT& rc, const RECT* covered, std::size_t count, DWORD argb) {
   if (!cr_ || IsRectEmpty(rc)) return;
-  Guard(rc);
-  if (!ReachesCorners(rc)) {
+  if (Direct(rc)) {
     // The even-odd fill of rc and the covered rectangles, as boxes: in each
     // band between their edges, the runs inside an odd number of them.
     std::vector<RECT> all{rc};
@@ -326,6 +386,7 @@ void CCanvas::FillRectAround(const RECT& rc, const RECT* covered, std::size_t co
     }
     if (DirectFill(boxes.data(), boxes.size(), argb)) return;
   }
+  Guard(rc);
   SetSource(argb);
   cairo_rectangle(cr_, rc.left, rc.top, RectW(rc), RectH(rc));
   for (std::size_t i = 0; i < count; ++i) {
@@ -353,6 +414,13 @@ void CCanvas::FillGradient(const RECT& rc, DWORD first, DWORD second, bool verti
 
 void CCanvas::DrawRect(const RECT& rc, int size, DWORD argb, int style) {
   if (!cr_ || IsRectEmpty(rc) || size <= 0) return;
+  if (style == PS_SOLID && antialias_ && RectW(rc) > 2 * size && RectH(rc) > 2 * size) {
+    // A whole-pixel pen on whole pixels: the stroke is four boxes that do not overlap.
+    const RECT sides[] = {RECT{rc.left, rc.top, rc.right, rc.top + size}, RECT{rc.left, rc.bottom - size, rc.right, rc.bottom},
+                          RECT{rc.left, rc.top + size, rc.left + size, rc.bottom - size},
+                          RECT{rc.right - size, rc.top + size, rc.right, rc.bottom - size}};
+    if (DirectFill(sides, 4, argb)) return;
+  }
   Guard(rc);
   const double half = size / 2.0;
   SetSource(argb);
@@ -374,10 +442,7 @@ void CCanvas::DrawRoundRect(const RECT& rc, int width, int height, int size, DWO
 
 void CCanvas::FillRoundRect(const RECT& rc, int width, int height, DWORD argb) {
   if (!cr_ || IsRectEmpty(rc)) return;
-  Guard(rc);
-  SetSource(argb);
-  RoundRectPath(cr_, rc.left, rc.top, RectW(rc), RectH(rc), width / 2.0, height / 2.0);
-  cairo_fill(cr_);
+  FillRoundShape(rc, width / 2.0, height / 2.0, argb, clips_.size());
 }
 
 void CCanvas::DrawLine(int x1, int y1, int x2, int y2, int size, DWORD argb, int style) {
@@ -396,6 +461,13 @@ void CCanvas::DrawLine(int x1, int y1, int x2, int y2, int size, DWORD argb, int
 
 void CCanvas::FillEllipse(const RECT& rc, DWORD argb) {
   if (!cr_ || IsRectEmpty(rc)) return;
+  if (ArgbA(argb) == 255 && antialias_ && Direct(rc)) {
+    const qova::dui::ShapeKey key{kEllipse, RectW(rc), RectH(rc), 0, 0};
+    if (const qova::dui::ShapeCoverage* shape = qova::dui::KeptCoverage(key, ShapeAt)) {
+      qova::dui::CompositeCoverage(direct_, *shape, rc.left, rc.top, direct_.clip, OpaquePixel(argb));
+      return;
+    }
+  }
   Guard(rc);
   SetSource(argb);
   EllipsePath(cr_, rc, 0);
@@ -442,7 +514,7 @@ void CCanvas::DrawArc(const RECT& rc, double startDeg, double sweepDeg, int size
 
 void CCanvas::FillPolygon(const std::vector<POINT>& pts, DWORD argb) {
   if (!cr_ || pts.size() < 3) return;
-  SetPendingRound();
+  ApplyAllClips();
   SetSource(argb);
   cairo_move_to(cr_, pts[0].x, pts[0].y);
   for (std::size_t i = 1; i < pts.size(); ++i) cairo_line_to(cr_, pts[i].x, pts[i].y);

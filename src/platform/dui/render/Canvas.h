@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/base/UIString.h"
+#include "platform/dui/render/Coverage.h"
 #include "platform/dui/render/RenderTypes.h"
 #include "platform/dui/render/Text.h"
 
@@ -50,7 +51,7 @@ class CCanvas {
   int Height() const { return height_; }
   // The context to draw on directly (with every clip pushed set on it).
   cairo_t* Context() const {
-    if (cr_) SetPendingRound();
+    if (cr_) ApplyAllClips();
     handedOut_ = true;  // whoever draws on it may clip it any way
     return cr_;
   }
@@ -121,25 +122,36 @@ class CCanvas {
   bool WritePng(const std::string& path) const;
 
  private:
-  // A rounded clip is set on the context only once something drawn reaches
-  // into its corners or out of it; a fill of all of it becomes the rounded
-  // shape itself, which is what the clip would have left of it.
-  struct RoundClip {
-    RECT rc{};
-    double rx = 0, ry = 0;
-    int depth = 0;  // the clip depth it was pushed at; 0: none pending
+  // Clips are kept here and set on the context only once cairo draws
+  // something they cut; what is drawn straight into the pixels is cut to
+  // their box. A rounded clip is set only when a drawing reaches into its
+  // corners or out of it; a fill of all of it becomes the rounded shape
+  // itself, which is what the clip would have left of it.
+  struct ClipEntry {
+    RECT shape{};  // the rectangle pushed (rounded: its rounded rectangle)
+    RECT box{};    // the clip's bounding box with it
+    double rx = 0, ry = 0;  // corner radii; 0: a plain rectangle
+    bool Round() const { return rx > 0 && ry > 0; }
   };
-  void SetPendingRound() const;
-  void PushClipBox(const RECT& rc);
-  bool ReachesCorners(const RECT& bounds) const;
+  // Sets the first `count` clips on the context (one save each).
+  void ApplyClips(std::size_t count) const;
+  void ApplyAllClips() const { ApplyClips(clips_.size()); }
+  // Sets what cuts a cairo drawing within `bounds`.
   void Guard(const RECT& bounds) const;
+  bool Cuts(const ClipEntry& e, const RECT& bounds) const;
+  bool ReachesCorners(const ClipEntry& e, const RECT& bounds) const;
+  RECT CurrentBox() const { return clips_.empty() ? RECT{0, 0, width_, height_} : clips_.back().box; }
   // Where text may be composited straight into the pixels: while the clip
   // is a rectangle we know (null otherwise).
   const qova::dui::DirectPixels* DirectPixelsFor(const RECT& ink);
-  const qova::dui::DirectPixels* Direct();
+  // The pixels for a drawing within `bounds`, with every clip that cuts it
+  // left to `clip`; null where cairo must draw.
+  const qova::dui::DirectPixels* Direct(const RECT& bounds);
   // Fills the boxes with the colour straight into the pixels (as cairo
   // would, OVER); false, having drawn nothing, where cairo must draw.
   bool DirectFill(const RECT* boxes, std::size_t count, DWORD argb);
+  // The rounded rectangle rc filled, cut by the first `clips` clips only.
+  void FillRoundShape(const RECT& rc, double rx, double ry, DWORD argb, std::size_t clips);
   void SetSource(DWORD argb);
   void ApplyPen(int size, int style);
   void StrokeArc(const RECT& rc, double startDeg, double sweepDeg, int size, DWORD argb, bool pie);
@@ -151,12 +163,9 @@ class CCanvas {
   int height_ = 0;
   bool antialias_ = true;
   double scale_ = 1.0;
-  int clipDepth_ = 0;
-  mutable RoundClip round_;
-  // The clip's bounding box at each depth, and the depth whose clip set a
-  // rounded shape on the context (0: none).
-  std::vector<RECT> clipBoxes_;
-  mutable int shapedDepth_ = 0;
+  std::vector<ClipEntry> clips_;
+  // Clips [0, applied_) are set on the context, each with a save of its own.
+  mutable std::size_t applied_ = 0;
   mutable bool handedOut_ = false;
   bool directTried_ = false;
   qova::dui::DirectPixels direct_;

@@ -316,6 +316,18 @@ struct KeptLayout {
   // What a draw can touch from the layout's origin: the mask's covered
   // pixels, else the ink with a pixel around it for what rasterising adds.
   RECT pixels{};
+  // The last direct draw over pixels of one value: what compositing in
+  // `colour` made of `under` there (from the layout's origin), so the next
+  // draw in the same colour over the same value copies it. OVER gives each
+  // pixel from its own mask value, colour and destination only.
+  struct Blended {
+    DWORD colour = 0;
+    std::uint32_t under = 0;
+    unsigned align = 0;  // the first pixel's address within 16 bytes
+    RECT rect{};
+    std::vector<std::uint32_t> pixels;
+  };
+  std::shared_ptr<Blended> blended;
 };
 
 void Release(KeptLayout& k) {
@@ -552,20 +564,59 @@ KeptLayout& FindLayout(const CDuiString& textIn, const TFontInfo* font, UINT for
 
 namespace {
 
+constexpr LONG kMaxBlendedPixels = 64 * 64;
+
+// True when every pixel of `box` holds the same value (given back in *value).
+bool OneValue(const DirectPixels& to, const RECT& box, std::uint32_t* value) {
+  const std::uint32_t v = to.bits[static_cast<std::ptrdiff_t>(box.top) * to.stride + box.left];
+  for (LONG y = box.top; y < box.bottom; ++y) {
+    const std::uint32_t* row = to.bits + static_cast<std::ptrdiff_t>(y) * to.stride;
+    std::uint32_t differ = 0;
+    for (LONG x = box.left; x < box.right; ++x) differ |= row[x] ^ v;
+    if (differ) return false;
+  }
+  *value = v;
+  return true;
+}
+
 // The kept coverage OVER the canvas in `argb`, within `box` (already cut to
 // the text's own clip) and the canvas's clip; the layout's origin at ox, oy.
 // The same pixman operation cairo_mask ends in, without cairo's set-up.
-void CompositeMask(const DirectPixels& to, const KeptLayout& kept, DWORD argb, LONG ox, LONG oy, RECT box) {
+void CompositeMask(const DirectPixels& to, KeptLayout& kept, DWORD argb, LONG ox, LONG oy, RECT box) {
   if (!IntersectRect(&box, box, to.clip)) return;
-  const pixman_color_t colour = CairoSolidColour(argb);
-  pixman_image_t* source = pixman_image_create_solid_fill(&colour);
-  if (!source) return;
-  const LONG mx = ox + kept.maskX, my = oy + kept.maskY;
+  const LONG w = box.right - box.left, h = box.bottom - box.top;
+  const RECT rel{box.left - ox, box.top - oy, box.right - ox, box.bottom - oy};
+  std::uint32_t* first = to.bits + static_cast<std::ptrdiff_t>(box.top) * to.stride + box.left;
+  const unsigned align = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(first) & 15) |
+                         (static_cast<unsigned>(to.stride * 4) & 15) << 4;
+  std::uint32_t under = 0;
+  const bool plain = w * h <= kMaxBlendedPixels && OneValue(to, box, &under);
   cairo_surface_flush(to.surface);
-  pixman_image_composite32(PIXMAN_OP_OVER, source, kept.maskImage, to.image, 0, 0, box.left - mx, box.top - my, box.left,
-                           box.top, box.right - box.left, box.bottom - box.top);
-  pixman_image_unref(source);
-  cairo_surface_mark_dirty_rectangle(to.surface, box.left, box.top, box.right - box.left, box.bottom - box.top);
+  KeptLayout::Blended* b = kept.blended.get();
+  if (plain && b && b->colour == argb && b->under == under && b->align == align && b->rect.left <= rel.left &&
+      b->rect.top <= rel.top && b->rect.right >= rel.right && b->rect.bottom >= rel.bottom) {
+    const LONG bw = b->rect.right - b->rect.left;
+    for (LONG y = 0; y < h; ++y)
+      std::copy_n(b->pixels.data() + (rel.top - b->rect.top + y) * bw + (rel.left - b->rect.left), w, first + y * to.stride);
+  } else {
+    const pixman_color_t colour = CairoSolidColour(argb);
+    pixman_image_t* source = pixman_image_create_solid_fill(&colour);
+    if (!source) return;
+    const LONG mx = ox + kept.maskX, my = oy + kept.maskY;
+    pixman_image_composite32(PIXMAN_OP_OVER, source, kept.maskImage, to.image, 0, 0, box.left - mx, box.top - my, box.left,
+                             box.top, w, h);
+    pixman_image_unref(source);
+    if (plain) {
+      if (!b) {
+        kept.blended = std::make_shared<KeptLayout::Blended>();
+        b = kept.blended.get();
+      }
+      *b = KeptLayout::Blended{argb, under, align, rel, {}};
+      b->pixels.resize(static_cast<std::size_t>(w * h));
+      for (LONG y = 0; y < h; ++y) std::copy_n(first + y * to.stride, w, b->pixels.data() + y * w);
+    }
+  }
+  cairo_surface_mark_dirty_rectangle(to.surface, box.left, box.top, w, h);
 }
 
 }  // namespace
