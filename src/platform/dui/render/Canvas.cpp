@@ -303,6 +303,7 @@ bool CCanvas::DirectFill(const RECT* boxes, std::size_t count, DWORD argb) {
   }
   cairo_surface_flush(surface_);
   const std::uint32_t pixel = OpaquePixel(argb);
+  RECT drawn{};
   for (std::size_t i = 0; i < count; ++i) {
     RECT box;
     if (!IntersectRect(&box, boxes[i], to->clip)) continue;
@@ -311,9 +312,11 @@ bool CCanvas::DirectFill(const RECT* boxes, std::size_t count, DWORD argb) {
     if (source)
       pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, to->image, 0, 0, 0, 0, box.left, box.top, w, h);
     else
-      pixman_fill(to->bits, to->stride, 32, box.left, box.top, w, h, pixel);
-    cairo_surface_mark_dirty_rectangle(surface_, box.left, box.top, w, h);
+      for (LONG y = box.top; y < box.bottom; ++y)
+        qova::dui::FillPixels(to->bits + static_cast<std::ptrdiff_t>(y) * to->stride + box.left, static_cast<std::size_t>(w), pixel);
+    drawn = UnionRects(drawn, box);
   }
+  if (!IsRectEmpty(drawn)) cairo_surface_mark_dirty_rectangle(surface_, drawn.left, drawn.top, RectW(drawn), RectH(drawn));
   if (source) pixman_image_unref(source);
   return true;
 }

@@ -1,6 +1,10 @@
 #include "platform/dui/render/Coverage.h"
 
 #include <algorithm>
+#include <cwchar>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <memory>
 #include <unordered_map>
 
@@ -94,6 +98,26 @@ const ShapeCoverage* KeptCoverage(const ShapeKey& key, ShapePath path) {
   return kept.emplace(key, std::move(shape)).first->second.get();
 }
 
+void FillLongPixels(std::uint32_t* row, std::size_t count, std::uint32_t value) {
+  // wchar_t is a 32-bit unit here: the C library's wide fill is the fastest row fill at hand.
+  static_assert(sizeof(wchar_t) == sizeof(std::uint32_t));
+  std::wmemset(reinterpret_cast<wchar_t*>(row), static_cast<wchar_t>(value), count);
+}
+
+bool AllPixels(const std::uint32_t* row, std::size_t count, std::uint32_t value) {
+  std::size_t i = 0;
+#ifdef __SSE2__
+  const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+  for (; i + 4 <= count; i += 4) {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(p, v)) != 0xFFFF) return false;
+  }
+#endif
+  for (; i < count; ++i)
+    if (row[i] != value) return false;
+  return true;
+}
+
 std::size_t KeptCoverageCount() { return Shapes().size(); }
 void DropKeptCoverage() { Shapes().clear(); }
 
@@ -110,7 +134,7 @@ void CompositeCoverage(const DirectPixels& to, const ShapeCoverage& shape, int x
       const LONG x0 = std::max<LONG>(x + run.x0, clip.left), x1 = std::min<LONG>(x + run.x1, clip.right);
       if (x0 >= x1) continue;
       if (run.coverage == 255) {
-        std::fill(row + x0, row + x1, pixel);
+        FillPixels(row + x0, static_cast<std::size_t>(x1 - x0), pixel);
       } else {
         for (LONG px = x0; px < x1; ++px) row[px] = Lerp(pixel, run.coverage, row[px]);
       }

@@ -4,6 +4,7 @@
 // background or thumb writes the pixels cairo would without rasterising.
 #include <cairo.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -39,6 +40,18 @@ const ShapeCoverage* KeptCoverage(const ShapeKey& key, ShapePath path);
 // How many shapes this thread keeps, and forgetting them.
 std::size_t KeptCoverageCount();
 void DropKeptCoverage();
+
+// Rows of a8r8g8b8 pixels: `count` pixels set to `value`, and whether
+// `count` pixels all hold `value`.
+void FillLongPixels(std::uint32_t* row, std::size_t count, std::uint32_t value);
+inline void FillPixels(std::uint32_t* row, std::size_t count, std::uint32_t value) {
+  if (count >= 16) {
+    FillLongPixels(row, count, value);
+    return;
+  }
+  for (std::size_t i = 0; i < count; ++i) row[i] = value;  // a border's side, a corner's run
+}
+bool AllPixels(const std::uint32_t* row, std::size_t count, std::uint32_t value);
 
 // Writes the coverage in the opaque pixel (a8r8g8b8) with its origin at
 // x, y, within `clip`, as cairo's fill of an opaque colour blends it.

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/dui/render/Coverage.h"
 #include "platform/dui/render/Font.h"
 
 namespace qova::dui {
@@ -569,12 +570,9 @@ constexpr LONG kMaxBlendedPixels = 64 * 64;
 // True when every pixel of `box` holds the same value (given back in *value).
 bool OneValue(const DirectPixels& to, const RECT& box, std::uint32_t* value) {
   const std::uint32_t v = to.bits[static_cast<std::ptrdiff_t>(box.top) * to.stride + box.left];
-  for (LONG y = box.top; y < box.bottom; ++y) {
-    const std::uint32_t* row = to.bits + static_cast<std::ptrdiff_t>(y) * to.stride;
-    std::uint32_t differ = 0;
-    for (LONG x = box.left; x < box.right; ++x) differ |= row[x] ^ v;
-    if (differ) return false;
-  }
+  for (LONG y = box.top; y < box.bottom; ++y)
+    if (!AllPixels(to.bits + static_cast<std::ptrdiff_t>(y) * to.stride + box.left, static_cast<std::size_t>(box.right - box.left), v))
+      return false;
   *value = v;
   return true;
 }
