@@ -340,14 +340,17 @@ bool LightEngine::AreaLightsAnimate() const {
 int LightEngine::SleepTicks(Event& stop, int ticks) {
   ticks = std::max(ticks, 1);
   const std::uint64_t start = GetClock().NowUs();
+  next_pass_us_.store(start + static_cast<std::uint64_t>(ticks) * kTickUs, std::memory_order_relaxed);
   // The whole ticks in milliseconds, rounded down: the wait rounds them up
   // to exactly `ticks` again, as `ticks` one-tick waits would add up.
   const DWORD ms = static_cast<DWORD>(static_cast<std::uint64_t>(ticks) * kTickUs / 1000);
   Event* events[] = {&stop, &changed_};
   const DWORD got = WaitForEvents(events, 2, false, ms);
-  if (got == WAIT_OBJECT_0) return -1;
+  if (got == WAIT_OBJECT_0 || (got != WAIT_TIMEOUT && stop.IsSet())) {
+    next_pass_us_.store(0, std::memory_order_relaxed);
+    return -1;
+  }
   if (got == WAIT_TIMEOUT) return ticks;
-  if (stop.IsSet()) return -1;
   return static_cast<int>(std::min<std::uint64_t>((GetClock().NowUs() - start) / kTickUs, ticks - 1));
 }
 

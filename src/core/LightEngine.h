@@ -5,6 +5,7 @@
 // lighting thread runs the steps; the UI thread's frame timer reads the colours. Both go through the LED lock, held only for one
 // pass over at most 170 LEDs, so a frame never mixes two steps.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -142,6 +143,10 @@ class LightEngine {
   // ticks that passed (`ticks` on a time-out, fewer after a change), or -1
   // when `stop` was set.
   int SleepTicks(Event& stop, int ticks);
+  // When the sleeping thread's next pass is due (injected clock, in
+  // microseconds), for whoever shows what the pass computes; 0 while no
+  // thread sleeps in SleepTicks for a pass (none runs, or it stopped).
+  std::uint64_t NextPassUs() const { return next_pass_us_.load(std::memory_order_relaxed); }
   // True while the area pass changes some LED from one pass to the next (a
   // breathing, cycling or blinking record); false when it only rewrites
   // the same colours.
@@ -180,6 +185,7 @@ class LightEngine {
   int light_step_ = 0;                      // light-list lock
   LightPlaybackState playback_;             // the lighting thread
   Event changed_{false, false};             // auto-reset: one wake per change
+  std::atomic<std::uint64_t> next_pass_us_{0};
 };
 
 }  // namespace qova::light

@@ -86,6 +86,7 @@ void CMainWnd::SyncLightApply(BYTE red, BYTE green, BYTE blue, BYTE level) {
       if (!page->IsLightSynced()) continue;
       const int count = page->GetLedCount();
       for (int n = 0; n < count; ++n) page->SetLedColor(n, colour);
+      page->RequestLightFrame();
     }
   }
 }

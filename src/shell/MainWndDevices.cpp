@@ -449,6 +449,8 @@ void CMainWnd::OnDeviceEntrySelected() {
     m_nSelectedEntry = k;
     m_nSelectedKind = e->GetKind();
     m_nSelectedSubKind = e->GetSubKind();
+    // Its page's buttons show the colours at once.
+    if (CZarvikUSBDevice* page = e->GetDevice()) page->RequestLightFrame(true);
     if (auto* power = static_cast<CTabLayoutUI*>(m_pm.FindControl(L"device_power_switch"))) {
       if (e->GetDeviceIndex() < 0) {
         power->SetVisible(false);

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "DeviceTestBench.h"
@@ -24,7 +26,7 @@ int LinkQueriesOnWire(const std::string& device) {
 
 }  // namespace
 
-TEST(DeviceEntryTimers, CableKeyboardConnectsAfterHalfASecondThenStreamsFrames) {
+TEST(DeviceEntryTimers, CableKeyboardConnectsAfterHalfASecondThenSendsChangedFrames) {
   qova::ScopedManualClock clock;
   DeviceBench b({"keyboard"});
   b.page().SetLedCount(4);
@@ -38,13 +40,39 @@ TEST(DeviceEntryTimers, CableKeyboardConnectsAfterHalfASecondThenStreamsFrames) 
   AdvanceTicks(*clock, 1);
   EXPECT_EQ(b.page().connected, 1);
 
-  // 5 ms rounds up to one tick: a frame on every tick from here on.
-  AdvanceTicks(*clock, 20);
-  std::vector<qova::sim::TrafficEntry> frames = LightFrames("keyboard");
-  ASSERT_EQ(frames.size(), 20u);
-  for (std::size_t i = 1; i < frames.size(); ++i)
-    EXPECT_EQ(frames[i].timeUs - frames[i - 1].timeUs, qova::kTickUs) << i;
-  EXPECT_EQ(frames[0].At(4), 12) << "3 bytes for each of 4 LEDs";
+  // 5 ms rounds up to one tick: the first frame. Then colours that stay
+  // the same are sent again once a second, not on every tick.
+  AdvanceTicks(*clock, 1);
+  ASSERT_EQ(LightFrames("keyboard").size(), 1u);
+  EXPECT_EQ(LightFrames("keyboard")[0].At(4), 12) << "3 bytes for each of 4 LEDs";
+  AdvanceTicks(*clock, TicksFor(1000) - 1);
+  EXPECT_EQ(LightFrames("keyboard").size(), 1u);
+  AdvanceTicks(*clock, 1);
+  ASSERT_EQ(LightFrames("keyboard").size(), 2u);
+  EXPECT_EQ(LightFrames("keyboard")[1].timeUs - LightFrames("keyboard")[0].timeUs, TicksFor(1000) * qova::kTickUs);
+
+  // Another thread changes a colour and asks: the frame goes out at the UI
+  // thread's next turn, without waiting for a tick. Asking again with
+  // nothing changed sends nothing.
+  struct Ask {
+    LedColor colour;
+    std::size_t frames;
+  };
+  for (const Ask& ask : {Ask{{9, 8, 7, 4}, 3u}, Ask{{9, 8, 7, 4}, 3u}, Ask{{1, 2, 3, 4}, 4u}}) {
+    std::thread worker([&] {
+      b.page().SetLedColor(2, ask.colour);
+      b.page().RequestLightFrame();
+    });
+    worker.join();
+    Pump();
+    const auto frames = LightFrames("keyboard");
+    ASSERT_EQ(frames.size(), ask.frames);
+    EXPECT_EQ(frames.back().At(5 + 6), qova::light::Scale(ask.colour.red, ask.colour.level)) << "LED 2's red";
+  }
+  // A forced request sends the frame as it stands.
+  b.page().RequestLightFrame(true);
+  Pump();
+  EXPECT_EQ(LightFrames("keyboard").size(), 5u);
 
   // A cable device has no link check and, without the mode-switch flag, no
   // status poll.
@@ -54,6 +82,63 @@ TEST(DeviceEntryTimers, CableKeyboardConnectsAfterHalfASecondThenStreamsFrames) 
   EXPECT_EQ(b.page().connected, 1);
   EXPECT_FALSE(b.pm().HasTimer(&b.entry(), TIMER_DEVICE_LINK));
   EXPECT_TRUE(b.host().visibility.empty());
+}
+
+// The frame timer follows the lighting thread: a frame a tick after each
+// pass that changed the colours, nothing on the ticks between.
+TEST(DeviceEntryTimers, FramesFollowTheLightingThreadsPasses) {
+  qova::ScopedManualClock clock;
+  DeviceBench b({"keyboard"});
+  b.page().SetLedCount(2);
+  ASSERT_TRUE(b.Attach("keyboard"));
+  b.entry().StartConnectTimer();
+  AdvanceTicks(*clock, TicksFor(500) + 1);
+  ASSERT_EQ(LightFrames("keyboard").size(), 1u);
+
+  constexpr int kPassTicks = 3;
+  qova::light::LightEngine& engine = b.page().GetLightEngine();
+  qova::Event stop(true, false);
+  std::atomic<int> passes{0};
+  std::thread lighting([&] {
+    for (std::uint8_t red = 10; engine.SleepTicks(stop, kPassTicks) >= 0; red += 10) {
+      b.page().SetLedColor(0, LedColor{red, 0, 0, 4});
+      b.page().LightPassDone();  // as the pages' lighting threads do
+      ++passes;
+    }
+  });
+  // Tick by tick, each time once the thread sleeps for its next pass.
+  auto asleep = [&] {
+    for (int spin = 0; spin < 5000 && engine.NextPassUs() <= clock->NowUs(); ++spin)
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+  };
+  asleep();
+  Pump();  // the frame timer takes the thread's first due time at its next frame
+  AdvanceTicks(*clock, TicksFor(1000));  // the repeat: from here the timer follows the passes
+  asleep();
+  std::vector<int> frameTicks, passTicks;
+  std::size_t seen = LightFrames("keyboard").size();
+  int passesSeen = passes.load();
+  for (int tick = 1; tick <= 8 * kPassTicks; ++tick) {
+    clock->AdvanceUs(qova::kTickUs);
+    asleep();
+    if (passes.load() != passesSeen) passTicks.push_back(tick);
+    passesSeen = passes.load();
+    Pump();
+    const std::size_t now = LightFrames("keyboard").size();
+    if (now != seen) frameTicks.push_back(tick);
+    EXPECT_LE(now, seen + 1) << tick;
+    seen = now;
+  }
+  stop.Set();
+  lighting.join();
+  // A frame one tick after each pass, by the frame timer's own clock: the
+  // thread did not have to ask.
+  // (The first frame is that of the pass just before the loop.)
+  ASSERT_EQ(passTicks.size(), 8u);
+  ASSERT_EQ(frameTicks.size(), 8u);
+  EXPECT_EQ(frameTicks[0], 1);
+  for (std::size_t i = 0; i + 1 < passTicks.size(); ++i) EXPECT_EQ(frameTicks[i + 1], passTicks[i] + 1) << i;
+  EXPECT_GE(passes.load(), 8);
 }
 
 TEST(DeviceEntryTimers, ReceiverMouseStaysHiddenUntilItsLinkIsUp) {
@@ -192,6 +277,7 @@ TEST(DeviceEntryTimers, SyncTimerArmedFromAWorkerFiresOnceOnTheUiThread) {
 TEST(DeviceEntryTimers, FramesRepaintThePageOnlyWhenShownAndRefreshing) {
   qova::ScopedManualClock clock;
   DeviceBench b({"keyboard"});
+  b.page().SetLedCount(1);
   ASSERT_TRUE(b.Attach("keyboard"));
   CControlUI* panel = new CControlUI;
   b.page().Add(panel);
@@ -204,13 +290,22 @@ TEST(DeviceEntryTimers, FramesRepaintThePageOnlyWhenShownAndRefreshing) {
     int refresh;
     bool repaints;
   };
+  std::uint8_t red = 0;
   for (const Case& c : {Case{false, 1, false}, Case{true, 0, false}, Case{true, 1, true}}) {
     b.entry().SetSelected(c.selected);
     b.page().SetPreviewRefresh(c.refresh);
+    Pump();
     b.pm().Paint(nullptr);  // takes what is invalid now
     const int before = b.host().invalidations;
-    AdvanceTicks(*clock, 3);
+    // A changed frame repaints; so does the repeat of an unchanged one.
+    b.page().SetLedColor(0, LedColor{red += 20, 0, 0, 4});
+    b.page().RequestLightFrame();
+    Pump();
     EXPECT_EQ(b.host().invalidations > before, c.repaints) << c.selected << " " << c.refresh;
+    b.pm().Paint(nullptr);
+    const int repeated = b.host().invalidations;
+    AdvanceTicks(*clock, TicksFor(1000));
+    EXPECT_EQ(b.host().invalidations > repeated, c.repaints) << c.selected << " " << c.refresh;
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "KeyboardPageBench.h"
 #include "core/LightTables.h"
+#include "panels/DeviceKeyButton.h"
 #include "platform/base/Tick.h"
 #include "platform/base/Utf.h"
 #include "platform/dui/render/Canvas.h"
@@ -285,6 +286,50 @@ TEST(KeyboardFrames, MusicAndPcColourFramesByCableAndReceiver) {
     page.SendLightFrame();
     EXPECT_TRUE(devicetest::LightFrames(dev).empty());
   }
+}
+
+// The frame sets a key's overlay only when its colour changed, so what a
+// key shows must survive the page being out of sight, another function
+// page and the keys being bound again.
+TEST(KeyboardFrames, KeysShowTheColoursAfterHidingSwitchingAndRebinding) {
+  KeyboardBench b({"keyboard"});
+  b.Build();
+  ASSERT_TRUE(b.Attach("keyboard"));
+  CZarvikKeyboardDevice& page = b.page();
+  page.StopLightThread();
+  auto* key = dynamic_cast<CDeviceKeyButtonUI*>(page.GetLightButton(51));
+  ASSERT_NE(key, nullptr);
+  auto shows = [&](const LedColor& c) {
+    return key->GetOverlayColor() == qova::light::PackOverlayColor(c.red, c.green, c.blue) &&
+           key->GetOverlayValue() == c.level;
+  };
+  const LedColor a{200, 10, 10, 255}, c{10, 200, 10, 128};
+  page.GetLightEngine().SetLedColor(51, a);
+  page.SendLightFrame();
+  EXPECT_TRUE(shows(a));
+
+  // Out of sight the key is left alone; back in sight it catches up.
+  page.SetVisible(false);
+  page.GetLightEngine().SetLedColor(51, c);
+  page.SendLightFrame();
+  EXPECT_TRUE(shows(a));
+  page.SetVisible(true);
+  page.SendLightFrame();
+  EXPECT_TRUE(shows(c));
+
+  // Another function page darkens the keys; the lighting page lights them.
+  page.SetFunctionSwitchState(2);
+  page.SendLightFrame();
+  EXPECT_EQ(key->GetOverlayValue(), 0);
+  page.SetFunctionSwitchState(FUNCTION_PAGE_LIGHT);
+  page.SendLightFrame();
+  EXPECT_TRUE(shows(c));
+
+  // Bound again (white until the next frame): the same colours are set again.
+  page.InitPage();
+  EXPECT_FALSE(shows(c));
+  page.SendLightFrame();
+  EXPECT_TRUE(shows(c));
 }
 
 TEST(KeyboardFrames, ARefusedMusicFrameHoldsTheNext) {

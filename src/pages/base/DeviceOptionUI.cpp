@@ -1,8 +1,11 @@
 #include "pages/base/DeviceOptionUI.h"
 
+#include <algorithm>
+
 #include "core/DeviceCatalogue.h"
 #include "pages/base/ZarvikUSBDevice.h"
 #include "platform/base/DebugLog.h"
+#include "platform/base/Tick.h"
 #include "platform/dui/UIManager.h"
 #include "platform/msg/MessageQueue.h"
 
@@ -81,7 +84,11 @@ void CDeviceOptionUI::SetVisible(bool bVisible) {
 }
 
 void CDeviceOptionUI::DoEvent(TEventUI& event) {
-  if (event.Type == UIEVENT_TIMER) OnTimer(static_cast<UINT>(event.wParam));
+  if (event.Type == UIEVENT_TIMER && IsOwnTimer(static_cast<UINT>(event.wParam))) {
+    // Ours alone: no "timer" notification for the main window to look at.
+    OnTimer(static_cast<UINT>(event.wParam));
+    return;
+  }
   CHorizontalLayoutUI::DoEvent(event);
 }
 
@@ -149,6 +156,7 @@ bool CDeviceOptionUI::IsSynchroSelected() {
 
 void CDeviceOptionUI::SetSelected(bool on) {
   if (COptionUI* option = DeviceSelect()) option->Selected(on);
+  RequestLightFrame();
 }
 
 bool CDeviceOptionUI::IsSelected() {
@@ -216,12 +224,16 @@ void CDeviceOptionUI::StartLinkCheckTimer(UINT periodMs) {
 
 void CDeviceOptionUI::StartSyncTimer(UINT delayMs) { ArmTimer(TIMER_DEVICE_SYNC, delayMs); }
 
+void CDeviceOptionUI::RequestLightFrame() {
+  if (m_pManager) m_pManager->PostTimer(this, TIMER_DEVICE_FRAME_REQUEST);
+}
+
 void CDeviceOptionUI::SendEntryVisible(int show) {
   SendMessageW(m_pDevice->GetMainHwnd(), WM_DEVICE_ENTRY_VISIBLE, static_cast<WPARAM>(m_pDevice->GetDeviceTableIndex()),
                static_cast<LPARAM>(show));
 }
 
-void CDeviceOptionUI::OnTimer(UINT id) {
+bool CDeviceOptionUI::IsOwnTimer(UINT id) {
   switch (id) {
     case TIMER_DEVICE_FRAME:
     case TIMER_DEVICE_CONNECT:
@@ -230,15 +242,24 @@ void CDeviceOptionUI::OnTimer(UINT id) {
     case TIMER_DEVICE_1004:
     case TIMER_DEVICE_STATUS:
     case TIMER_DEVICE_LINK:
-      break;
+    case TIMER_DEVICE_FRAME_REQUEST:
+      return true;
     default:
-      return;  // 1006 and the rest are not ours
+      return false;  // 1006 and the rest are not ours
   }
+}
+
+void CDeviceOptionUI::OnTimer(UINT id) {
+  if (!IsOwnTimer(id)) return;
   // One-shots: each handler re-arms itself where it has to.
   StopTimer(id);
   if (!m_pDevice) return;
   switch (id) {
-    case TIMER_DEVICE_FRAME: OnFrameTimer(); break;
+    case TIMER_DEVICE_FRAME: OnFrameTimer(true); break;
+    case TIMER_DEVICE_FRAME_REQUEST:
+      // Through the receiver the 50 ms timer alone sends.
+      if (m_bFramesRunning && !m_pDevice->GetCommandChannel().IsReceiverMode()) OnFrameTimer(false);
+      break;
     case TIMER_DEVICE_CONNECT: OnConnectTimer(); break;
     case TIMER_DEVICE_SYNC: m_pDevice->SyncCurrentProfile(); break;
     case TIMER_DEVICE_1003: m_pDevice->OnDeviceTimer1003(); break;
@@ -249,11 +270,38 @@ void CDeviceOptionUI::OnTimer(UINT id) {
   }
 }
 
-void CDeviceOptionUI::OnFrameTimer() {
-  m_pDevice->SendLightFrame();
-  if (m_pPageControl && IsSelected() && m_pDevice->IsPreviewRefresh()) m_pPageControl->Invalidate();
+void CDeviceOptionUI::OnFrameTimer(bool repeat) {
   HidTransportChannel& channel = m_pDevice->GetCommandChannel();
-  if (channel.IsOpen()) ArmTimer(TIMER_DEVICE_FRAME, channel.IsReceiverMode() ? kReceiverFramePeriodMs : kFramePeriodMs);
+  const bool receiver = channel.IsReceiverMode();
+  const bool preview = m_pPageControl && IsSelected();
+  // Whether the page is shown counts too: its buttons then need the colours.
+  const int shown = (preview ? 1 : 0) | (m_pPageControl && m_pPageControl->IsVisible() ? 2 : 0);
+  const bool changed = m_pDevice->TakeLightFrameChange(shown);
+  if (repeat || receiver || changed) {
+    m_pDevice->SendLightFrame();
+    if (preview && m_pDevice->IsPreviewRefresh()) m_pPageControl->Invalidate();
+  }
+  m_bFramesRunning = channel.IsOpen();
+  if (!m_bFramesRunning || receiver) {
+    m_pDevice->SetFrameTimerDue(0);
+    if (m_bFramesRunning) ArmTimer(TIMER_DEVICE_FRAME, kReceiverFramePeriodMs);
+    return;
+  }
+  const UINT delay = NextFrameDelayMs();
+  m_pDevice->SetFrameTimerDue(qova::GetClock().NowUs() + qova::RoundUpToTickUs(std::max<UINT>(delay, USER_TIMER_MINIMUM)));
+  ArmTimer(TIMER_DEVICE_FRAME, delay);
+}
+
+UINT CDeviceOptionUI::NextFrameDelayMs() {
+  // Just after the page's lighting thread has run its next pass; without
+  // one (stopped, closed, following the synchronised lighting, which asks
+  // for its frames) the unchanged frame is repeated.
+  if (m_pDevice->IsLightSynced()) return kFrameRepeatMs;
+  const std::uint64_t due = m_pDevice->GetLightEngine().NextPassUs();
+  const std::uint64_t now = qova::GetClock().NowUs();
+  if (due == 0 || due + kStalePassUs < now) return kFrameRepeatMs;
+  const std::uint64_t wait = due > now ? (due - now) / 1000 : 0;
+  return static_cast<UINT>(std::min<std::uint64_t>(wait + kAfterPassMs, kFrameRepeatMs));
 }
 
 void CDeviceOptionUI::OnConnectTimer() {
@@ -271,6 +319,7 @@ void CDeviceOptionUI::OnConnectTimer() {
     SendEntryVisible(1);
   }
   m_pDevice->OnDeviceConnected();
+  m_bFramesRunning = true;
   ArmTimer(TIMER_DEVICE_FRAME, kFramePeriodMs);
   if (m_pDevice->GetModeSwitchFlag() && channel.IsOpen()) ArmTimer(TIMER_DEVICE_STATUS, kFirstStatusMs);
   if (channel.IsReceiverMode()) StartLinkCheckTimer(kFirstLinkCheckMs);

@@ -6,6 +6,15 @@
 // frame every 5 ms (50 ms through the receiver), the connection once the
 // device answers, the receiver link, the status poll and the profile sync a
 // device asks for. Each timer is a one-shot that re-arms itself.
+//
+// By cable the frame timer fires just after each pass of the page's lighting
+// thread (LightEngine::NextPassUs) and whenever something else asks for a
+// frame (RequestLightFrame: the synchronised lighting, key reactions, a page
+// switch); a frame goes out when what it shows changed, and a frame that
+// stays the same is sent again once a second. Through the receiver the
+// frame timer runs every 50 ms.
+#include <cstdint>
+
 #include "platform/dui/UIButton.h"
 #include "platform/dui/UIContainer.h"
 #include "platform/msg/WinMsg.h"
@@ -23,12 +32,21 @@ inline constexpr UINT TIMER_DEVICE_1003 = 1003;
 inline constexpr UINT TIMER_DEVICE_1004 = 1004;
 inline constexpr UINT TIMER_DEVICE_STATUS = 1005;
 inline constexpr UINT TIMER_DEVICE_LINK = 1007;
+// Posted, never armed: the page's colours may have changed.
+inline constexpr UINT TIMER_DEVICE_FRAME_REQUEST = 1020;
 
 class CDeviceOptionUI : public CHorizontalLayoutUI {
  public:
   // Periods, in milliseconds (rounded up to the system tick by the timers).
   static constexpr UINT kFramePeriodMs = 5;
   static constexpr UINT kReceiverFramePeriodMs = 50;
+  // By cable: an unchanged frame is sent again after this long.
+  static constexpr UINT kFrameRepeatMs = 1000;
+  // The frame timer fires this long after the lighting thread's next pass
+  // is due (the timers round it up to the next system tick)...
+  static constexpr UINT kAfterPassMs = 4;
+  // ...unless that pass is this much overdue: no thread sleeps for it.
+  static constexpr std::uint64_t kStalePassUs = 50'000;
   static constexpr UINT kConnectDelayMs = 500;
   static constexpr UINT kConnectRetryMs = 3000;
   static constexpr UINT kFirstStatusMs = 50;
@@ -90,6 +108,9 @@ class CDeviceOptionUI : public CHorizontalLayoutUI {
   // The input listener threads ask for a profile sync with this. Any thread:
   // the paint manager hands timers armed elsewhere to the UI thread.
   void StartSyncTimer(UINT delayMs);
+  // Any thread: the page's colours may have changed. The UI thread sends a
+  // frame at its next turn if what the frame shows did change.
+  void RequestLightFrame();
 
   // The four icon files of the current kind.
   const CDuiString& GetNormalImage() const { return m_sNormalImage; }
@@ -99,6 +120,7 @@ class CDeviceOptionUI : public CHorizontalLayoutUI {
 
  protected:
   virtual void OnTimer(UINT id);
+  static bool IsOwnTimer(UINT id);
 
  private:
   COptionUI* DeviceSelect();
@@ -110,7 +132,10 @@ class CDeviceOptionUI : public CHorizontalLayoutUI {
   void ArmTimer(UINT id, UINT elapseMs);
   void StopTimer(UINT id);
   void SendEntryVisible(int show);
-  void OnFrameTimer();
+  // `repeat`: the frame timer itself (the frame goes out whatever changed);
+  // else a page's request (only a changed frame goes out by cable).
+  void OnFrameTimer(bool repeat);
+  UINT NextFrameDelayMs();
   void OnConnectTimer();
   void OnStatusTimer();
   void OnLinkTimer();
@@ -129,4 +154,6 @@ class CDeviceOptionUI : public CHorizontalLayoutUI {
   CDuiString m_sPowerSwitchName;
   int m_nPowerIndex = -1;
   int m_nShown = 1;
+  // The frame timer runs (from the connection while the channel is open).
+  bool m_bFramesRunning = false;
 };

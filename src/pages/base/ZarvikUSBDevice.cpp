@@ -79,7 +79,7 @@ CZarvikUSBDevice::~CZarvikUSBDevice() {
   m_keySlotMap.clear();
   m_keyLedMap.clear();
   m_pSelectPanel = nullptr;
-  m_pDeviceOption = nullptr;
+  SetDeviceOptionUI(nullptr);
   m_pPowerWidget = nullptr;
 }
 
@@ -256,6 +256,8 @@ int CZarvikUSBDevice::GetFunctionSwitchState() { return m_nFunctionPage; }
 
 void CZarvikUSBDevice::SetFunctionSwitchState(int page) {
   m_nFunctionPage = page;
+  // The buttons of the new page show the colours at once.
+  RequestLightFrame(true);
   if (!m_pFunctionTab)
     m_pFunctionTab = static_cast<CTabLayoutUI*>(FindInterface(kFunctionTabName, DUI_CTR_TABLAYOUT));
   if (!m_pKeyFunctionTab)
@@ -327,6 +329,42 @@ int CZarvikUSBDevice::WriteFrame(const BYTE* frame, int count, bool overReceiver
     m_frameHeldUntil = GetTickCount() + kFailedFrameHoldMs;
   }
   return result;
+}
+
+void CZarvikUSBDevice::SetDeviceOptionUI(CDeviceOptionUI* entry) {
+  std::lock_guard<std::mutex> lock(m_frameRequestLock);
+  m_pDeviceOption = entry;
+}
+
+void CZarvikUSBDevice::RequestLightFrame(bool force) {
+  if (force) m_bFrameForced.store(true);
+  std::lock_guard<std::mutex> lock(m_frameRequestLock);
+  if (m_pDeviceOption) m_pDeviceOption->RequestLightFrame();
+}
+
+void CZarvikUSBDevice::LightPassDone() {
+  // Soon: within two ticks and the entry's few milliseconds after a pass.
+  constexpr std::uint64_t kSoonUs = 2 * qova::kTickUs + 5'000;
+  const std::uint64_t due = m_frameTimerDueUs.load(std::memory_order_relaxed);
+  if (due == 0) return;  // the entry asks nothing of the thread (receiver, closed)
+  if (due > qova::GetClock().NowUs() + kSoonUs) RequestLightFrame();
+}
+
+bool CZarvikUSBDevice::TakeLightFrameChange(int shown) {
+  FrameShown now;
+  m_light.Snapshot(now.leds, &now.count);
+  now.params = GetLightParams();
+  now.streaming = IsLightStreaming();
+  now.function = GetFunctionSwitchState();
+  now.shown = shown;
+  const FrameShown& was = m_frameShown;
+  const auto used = static_cast<std::size_t>(std::max(now.count, 0)) * sizeof(LedColor);
+  bool changed = m_bFrameForced.exchange(false) || now.count != was.count ||
+                 std::memcmp(now.leds.data(), was.leds.data(), used) != 0 ||
+                 std::memcmp(&now.params, &was.params, sizeof now.params) != 0 || now.streaming != was.streaming ||
+                 now.function != was.function || now.shown != was.shown;
+  if (changed) m_frameShown = now;
+  return changed;
 }
 
 void CZarvikUSBDevice::SendLightFrame() {

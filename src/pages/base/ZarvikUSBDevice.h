@@ -14,10 +14,12 @@
 // The lighting engine's LED lock guards the LED colours, the fade and
 // marquee state and the area records; its light-list lock guards the custom
 // effect's steps and their index.
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <vector>
 
 #include "core/DeviceCatalogue.h"
@@ -145,7 +147,10 @@ class CZarvikUSBDevice : public CHorizontalLayoutUI, public CNotifyPump, public 
   virtual void CloseInputInterface(int type);
   virtual bool IsInputInterfaceOpen(int type);
   // The LED the page previews on its picture (the mouse); -1 for none.
-  virtual void SetPreviewLed(int led) { m_nPreviewLed = led; }
+  virtual void SetPreviewLed(int led) {
+    m_nPreviewLed = led;
+    RequestLightFrame(true);
+  }
   int GetPreviewLed() const { return m_nPreviewLed; }
   // 1 while the page follows the synchronised lighting: its own lighting
   // thread then leaves the LED colours alone. The flag is the command
@@ -197,7 +202,7 @@ class CZarvikUSBDevice : public CHorizontalLayoutUI, public CNotifyPump, public 
   CDuiString GetDefaultDataDir() const;
   CDuiString GetDefaultProfilePath() const;
   CDuiString GetUserDataDir() const;
-  void SetDeviceOptionUI(CDeviceOptionUI* entry) { m_pDeviceOption = entry; }
+  void SetDeviceOptionUI(CDeviceOptionUI* entry);
   CDeviceOptionUI* GetDeviceOptionUI() const { return m_pDeviceOption; }
   void SetPowerWidget(CMpDevicePowerUI* widget);
   CMpDevicePowerUI* GetPowerWidget() const { return m_pPowerWidget; }
@@ -244,6 +249,21 @@ class CZarvikUSBDevice : public CHorizontalLayoutUI, public CNotifyPump, public 
   }
   // A refused frame holds the next ones back for kFailedFrameHoldMs.
   bool IsFrameHeld() const;
+  // Any thread: the colours may have changed (a lighting step, the
+  // synchronised lighting, a key reaction). The entry's frame timer looks at
+  // its next turn and sends a frame if what it shows changed; `force` sends
+  // the next one whatever it compares.
+  void RequestLightFrame(bool force = false);
+  // UI thread, for the frame timer: whether the colours, the light record,
+  // the streaming, the function page or `shown` (what the entry adds) differ
+  // from the last call's, or a frame was forced since.
+  bool TakeLightFrameChange(int shown);
+  // The lighting thread, after each pass: asks for a frame unless the
+  // entry's frame timer, which follows the thread's passes, fires soon.
+  void LightPassDone();
+  // The entry: its frame timer is due at `dueUs` (injected clock) just
+  // after the lighting thread's next pass; 0 when it does not follow them.
+  void SetFrameTimerDue(std::uint64_t dueUs) { m_frameTimerDueUs.store(dueUs, std::memory_order_relaxed); }
 
  protected:
   // Binds the "DeviceKeyButton" children of a picture: name "key_N" as key
@@ -296,6 +316,18 @@ class CZarvikUSBDevice : public CHorizontalLayoutUI, public CNotifyPump, public 
   std::map<int, int> m_auxMap;
   // Every piece of the page's lighting state; its LED lock is the page's.
   qova::light::LightEngine m_light;
+  // What the last frame showed (TakeLightFrameChange).
+  struct FrameShown {
+    std::array<LedColor, qova::light::kMaxLeds> leds{};
+    int count = -1;
+    LightParams params{};
+    int streaming = 0, function = 0, shown = 0;
+  };
+  FrameShown m_frameShown;
+  std::atomic<bool> m_bFrameForced{true};
+  std::atomic<std::uint64_t> m_frameTimerDueUs{0};
+  // Guards m_pDeviceOption for RequestLightFrame's callers on other threads.
+  std::mutex m_frameRequestLock;
   std::atomic<int> m_nLightStreaming{1};
   std::atomic<int> m_nPreviewRefresh{1};
   std::vector<CDuiString> m_modeNames;

@@ -423,6 +423,7 @@ void CZarvikLedDevice::LightThreadBody(qova::Event& stop) {
     if (stop.Wait(1) != WAIT_TIMEOUT) break;
     m_lightCounter += skipped;
     RunLightPass();
+    LightPassDone();
     // Between two steps of a stepped mode the passes change nothing, unless
     // the area lights move.
     const SettingsBlock block = GetSettingsBlock();

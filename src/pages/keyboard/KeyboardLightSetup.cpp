@@ -178,16 +178,21 @@ void CZarvikKeyboardDevice::SendLightFrame() {
   // Only these modes write the frame: the others light the buttons alone.
   const int mode = m_nLightMode.load();
   const bool writes = mode == kMusicMode || mode == kPcColorMode;
+  // A page out of sight leaves its buttons as they are (they keep what they
+  // were last set to, and so does m_overlayShown).
+  const bool paints = IsVisible();
   for (int i = 0; i < count; ++i) {
     const LedColor c = leds[static_cast<std::size_t>(i)];
-    CControlUI* button = GetLightButton(i);
-    if (button && button->IsVisible()) {
-      if (ILightOverlayTarget* target = AsLightOverlayTarget(button)) {
-        if (preview)
-          target->SetLightOverlay(qova::light::PackOverlayColor(c.red, c.green, c.blue), c.level, true);
-        else
-          target->SetLightOverlay(0, 0, true);
-      }
+    const DWORD colour = preview ? qova::light::PackOverlayColor(c.red, c.green, c.blue) : 0;
+    const int level = preview ? c.level : 0;
+    const std::uint64_t overlay = (std::uint64_t{colour} << 8) | static_cast<std::uint8_t>(level);
+    std::uint64_t& shown = m_overlayShown[static_cast<std::size_t>(i)];
+    if (paints && shown != overlay) {
+      CControlUI* button = GetLightButton(i);
+      ILightOverlayTarget* target = button && button->IsVisible() ? AsLightOverlayTarget(button) : nullptr;
+      if (target) target->SetLightOverlay(colour, level, true);
+      // A hidden button is set once it shows.
+      shown = target ? overlay : kOverlayUnknown;
     }
     if (!writes) continue;
     auto it = m_keyLedMap.find(i);

@@ -65,6 +65,7 @@ void CZarvikKeyboardDevice::LightThreadProc(qova::Event& stop) {
     if (passed < 1) continue;  // woken early by a change: the pass is the next tick's
     count += passed - 1;       // the passes slept through, each a tick
     if (!RunLightPass(last, count)) continue;
+    LightPassDone();
     // Between two steps of a stepped mode the passes change nothing, unless
     // the area lights move.
     const int mode = m_nLightMode.load();
@@ -201,6 +202,7 @@ void CZarvikKeyboardDevice::OnKeyPressed(int slot, int action) {
 void CZarvikKeyboardDevice::DispatchKeyEffect(int position, int action) {
   const int mode = m_nLightMode.load();
   WithEffects([&](KeyboardEffects& fx) { fx.DispatchKeyEffect(mode, position, action); });
+  RequestLightFrame();
 }
 
 void CZarvikKeyboardDevice::ReactLightKey(int position, int action) {

@@ -41,6 +41,7 @@ T* Find(CContainerUI* page, const wchar_t* name) {
 }  // namespace
 
 CZarvikKeyboardDevice::CZarvikKeyboardDevice() : m_profile(std::make_unique<CKeyboardProfiledata>()) {
+  m_overlayShown.fill(kOverlayUnknown);
   SetDeviceKind(DEVICE_KIND_KEYBOARD, 0);
   m_profile->SetDefaultProfilePath(GetDefaultProfilePath());
 }
@@ -70,6 +71,7 @@ void CZarvikKeyboardDevice::InitPage() {
 }
 
 void CZarvikKeyboardDevice::BindPage() {
+  m_overlayShown.fill(kOverlayUnknown);
   if (UnbindWithoutLayout()) return;
   auto* panel = dynamic_cast<CContainerUI*>(FindSubControl(kKeyLightPanelName));
   if (panel) {

@@ -481,6 +481,11 @@ class CZarvikKeyboardDevice : public CZarvikUSBDevice {
   // thread under the LED lock.
   qova::keyboard::KeyboardEffects m_effects;
   std::atomic<int> m_nLightMode{0};
+  // What each LED button's overlay was last set to by the frame (packed
+  // colour and level), or kOverlayUnknown: the frame touches a button only
+  // when this changes, as the buttons lie all over memory.
+  static constexpr std::uint64_t kOverlayUnknown = ~std::uint64_t{0};
+  std::array<std::uint64_t, qova::light::kMaxLeds> m_overlayShown;
   std::atomic<int> m_nLightSpeed{0};
 };
 

@@ -167,6 +167,7 @@ void CZarvikMouseDevice::LightThreadBody(qova::Event& stop) {
     const LightParams p = GetLightParams();
     if (p.mode > 9) {
       m_light.PlayLightList();
+      LightPassDone();
       continue;
     }
     const int speed = EffectSpeed(SpeedRowOf(p.mode), p.speed);
@@ -174,6 +175,7 @@ void CZarvikMouseDevice::LightThreadBody(qova::Event& stop) {
       RunLightStep(p.mode);
       tick = 0;
     }
+    LightPassDone();
     // One step per `speed` passes; the passes between change nothing.
     sleep = std::max(1, speed - tick);
   }

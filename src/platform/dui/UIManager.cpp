@@ -506,6 +506,7 @@ void CPaintManagerUI::ReapObjects(CControlUI* pControl) {
       m_pendingTimers.erase(std::remove_if(m_pendingTimers.begin(), m_pendingTimers.end(),
                                          [&](const PendingTimerOp& op) { return op.control == pControl; }),
                           m_pendingTimers.end());
+    std::erase_if(m_postedTimers, [&](const TimerKey& k) { return k.control == pControl; });
   }
   if (pControl->m_bRegistered) UnregisterName(pControl);
   pControl->m_bRegistered = false;
@@ -868,6 +869,21 @@ bool CPaintManagerUI::KillTimer(CControlUI* pControl, UINT nTimerID) {
   return had;
 }
 
+void CPaintManagerUI::PostTimer(CControlUI* pControl, UINT nTimerID) {
+  if (!pControl) return;
+  IPaintManagerHost* host;
+  {
+    std::lock_guard<std::mutex> lock(m_postMutex);
+    const TimerKey key{pControl, nTimerID};
+    if (std::any_of(m_postedTimers.begin(), m_postedTimers.end(),
+                    [&](const TimerKey& k) { return k.control == key.control && k.id == key.id; }))
+      return;
+    m_postedTimers.push_back(key);
+    host = m_pHost;
+  }
+  if (host) host->HostWakeUp();
+}
+
 void CPaintManagerUI::KillTimer(CControlUI* pControl) {
   std::vector<UINT> ids;
   for (auto it = m_timers.lower_bound(TimerKey{pControl, 0}); it != m_timers.end() && it->first.control == pControl; ++it)
@@ -916,7 +932,7 @@ void CPaintManagerUI::ArmHostTimers() {
   if (!m_pHost) return;
   for (auto& t : m_timers) m_pHost->HostSetTimer(t.second.uWinTimer, t.second.uElapse);
   std::lock_guard<std::mutex> lock(m_postMutex);
-  if (!m_pendingTimers.empty()) m_pHost->HostWakeUp();
+  if (!m_pendingTimers.empty() || !m_postedTimers.empty()) m_pHost->HostWakeUp();
 }
 
 void CPaintManagerUI::OnHostTimer(UINT_PTR uWinTimer) {
@@ -946,6 +962,24 @@ void CPaintManagerUI::ProcessPosted() {
     // (A control that left the manager took its queued operations along.)
     if (op.kill) DoKillTimer(op.control, op.id);
     else DoSetTimer(op.control, op.id, op.elapse);
+  }
+  // One at a time: a handler may take other controls out of the manager,
+  // and their requests with them. What a handler posts again waits for the
+  // next run.
+  std::size_t due;
+  {
+    std::lock_guard<std::mutex> lock(m_postMutex);
+    due = m_postedTimers.size();
+  }
+  for (; due > 0; --due) {
+    TimerKey key{};
+    {
+      std::lock_guard<std::mutex> lock(m_postMutex);
+      if (m_postedTimers.empty()) break;
+      key = m_postedTimers.front();
+      m_postedTimers.erase(m_postedTimers.begin());
+    }
+    FireTimer(key.control, key.id);
   }
   while (!m_aAsyncNotify.empty()) {
     TNotifyUI msg = m_aAsyncNotify.front();

@@ -294,6 +294,11 @@ class CPaintManagerUI {
   void KillTimer(CControlUI* pControl);
   void RemoveAllTimers();
   bool HasTimer(CControlUI* pControl, UINT nTimerID) const;
+  // Fires the control's timer `nTimerID` once on the manager's thread as soon
+  // as it next runs, armed or not; any thread. Requests for one control and
+  // id made before that run fire once, and a control that leaves the manager
+  // takes its requests along.
+  void PostTimer(CControlUI* pControl, UINT nTimerID);
   // The window timer `uWinTimer` expired (the host calls it).
   void OnHostTimer(UINT_PTR uWinTimer);
   // Runs what other threads queued and the asynchronous notifications.
@@ -420,4 +425,5 @@ class CPaintManagerUI {
   UINT_PTR m_nextWinTimer = 0x2000;
   mutable std::mutex m_postMutex;
   std::vector<PendingTimerOp> m_pendingTimers;
+  std::vector<TimerKey> m_postedTimers;
 };

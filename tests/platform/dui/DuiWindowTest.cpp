@@ -177,6 +177,39 @@ TEST(DuiWindow, ControlTimerFiresOnTheInjectedClock) {
   DestroyWindow(wnd);
 }
 
+// A posted timer fires once at the window thread's next turn, however many
+// threads posted it, without the clock moving; a control that goes away
+// takes what was posted for it along.
+TEST(DuiWindow, PostedTimerFiresOnceAtTheNextTurn) {
+  qova::ScopedManualClock clock;
+  CTestWnd wnd;
+  ASSERT_NE(wnd.Create(nullptr, L"Posted", WS_POPUP | WS_VISIBLE, 0, 0, 0, 800, 572), nullptr);
+  CPaintManagerUI::PumpMessages();
+  CControlUI* go = wnd.pm().FindControl(L"go");
+  CControlUI* box = wnd.pm().FindControl(L"box");
+  auto count = [&](const std::string& entry) { return std::count(wnd.log.begin(), wnd.log.end(), entry); };
+  wnd.log.clear();
+  std::vector<std::thread> posters;
+  for (int i = 0; i < 4; ++i) posters.emplace_back([&] { wnd.pm().PostTimer(go, 9); });
+  for (auto& t : posters) t.join();
+  wnd.pm().PostTimer(box, 9);
+  EXPECT_EQ(count("timer:go"), 0) << "not on the posting thread";
+  CPaintManagerUI::PumpMessages();
+  EXPECT_EQ(count("timer:go"), 1);
+  EXPECT_EQ(count("timer:box"), 1);
+  EXPECT_FALSE(wnd.pm().HasTimer(go, 9)) << "posted, never armed";
+  CPaintManagerUI::PumpMessages();
+  EXPECT_EQ(count("timer:go"), 1);
+
+  std::thread late([&] { wnd.pm().PostTimer(go, 9); });
+  late.join();
+  static_cast<CContainerUI*>(go->GetParent())->Remove(go);
+  wnd.log.clear();
+  CPaintManagerUI::PumpMessages();
+  EXPECT_EQ(count("timer:go"), 0);
+  DestroyWindow(wnd);
+}
+
 class CDialogWnd : public CTestWnd {
  protected:
   LPCTSTR GetWindowClassName() const override { return L"DialogWnd"; }
