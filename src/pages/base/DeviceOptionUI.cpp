@@ -202,14 +202,14 @@ void CDeviceOptionUI::SetDevice(CZarvikUSBDevice* page) {
 // ---------------------------------------------------------------------------
 // Timers
 
-void CDeviceOptionUI::ArmTimer(UINT id, UINT elapseMs) {
+void CDeviceOptionUI::ArmTimer(UINT id, UINT elapseMs, UINT toleranceMs) {
   // The paint manager hands a timer armed on another thread to its own
   // thread, so listener threads may call this.
   if (!m_pManager) {
     DebugOutputF("device entry: timer %u armed without a window", id);
     return;
   }
-  m_pManager->SetTimer(this, id, elapseMs);
+  m_pManager->SetTimer(this, id, elapseMs, toleranceMs);
 }
 
 void CDeviceOptionUI::StopTimer(UINT id) {
@@ -289,7 +289,9 @@ void CDeviceOptionUI::OnFrameTimer(bool repeat) {
   }
   const UINT delay = NextFrameDelayMs();
   m_pDevice->SetFrameTimerDue(qova::GetClock().NowUs() + qova::RoundUpToTickUs(std::max<UINT>(delay, USER_TIMER_MINIMUM)));
-  ArmTimer(TIMER_DEVICE_FRAME, delay);
+  // A page out of sight only feeds its device, which may wait a little for
+  // the UI thread's next wake-up; a shown page's buttons follow at once.
+  ArmTimer(TIMER_DEVICE_FRAME, delay, shown & 2 ? 0 : kHiddenFrameToleranceMs);
 }
 
 UINT CDeviceOptionUI::NextFrameDelayMs() {

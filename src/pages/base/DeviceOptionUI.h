@@ -47,6 +47,9 @@ class CDeviceOptionUI : public CHorizontalLayoutUI {
   static constexpr UINT kAfterPassMs = 4;
   // ...unless that pass is this much overdue: no thread sleeps for it.
   static constexpr std::uint64_t kStalePassUs = 50'000;
+  // How late the frame of a page out of sight may go out to share the UI
+  // thread's wake-up with another timer (two system ticks).
+  static constexpr UINT kHiddenFrameToleranceMs = 31;
   static constexpr UINT kConnectDelayMs = 500;
   static constexpr UINT kConnectRetryMs = 3000;
   static constexpr UINT kFirstStatusMs = 50;
@@ -129,7 +132,7 @@ class CDeviceOptionUI : public CHorizontalLayoutUI {
   void SetIconFiles(const wchar_t* prefix);
   void ApplySelectImages();
   // Every timer goes through these (any thread).
-  void ArmTimer(UINT id, UINT elapseMs);
+  void ArmTimer(UINT id, UINT elapseMs, UINT toleranceMs = 0);
   void StopTimer(UINT id);
   void SendEntryVisible(int show);
   // `repeat`: the frame timer itself (the frame goes out whatever changed);

@@ -75,6 +75,9 @@ class WindowHost : public IPaintManagerHost {
  public:
   explicit WindowHost(HWND hwnd) : hwnd_(hwnd) {}
   bool HostSetTimer(UINT_PTR id, UINT elapseMs) override { return ::SetTimer(hwnd_, id, elapseMs, nullptr) != 0; }
+  bool HostSetCoalescableTimer(UINT_PTR id, UINT elapseMs, UINT toleranceMs) override {
+    return ::SetCoalescableTimer(hwnd_, id, elapseMs, nullptr, toleranceMs) != 0;
+  }
   void HostKillTimer(UINT_PTR id) override { ::KillTimer(hwnd_, id); }
   void HostWakeUp() override {
     // One wake-up in the queue at a time; any thread may ask.
@@ -835,21 +838,21 @@ void CPaintManagerUI::ReleaseCapture() {
 
 bool CPaintManagerUI::IsOwnerThread() const { return std::this_thread::get_id() == m_owner; }
 
-bool CPaintManagerUI::SetTimer(CControlUI* pControl, UINT nTimerID, UINT uElapse) {
+bool CPaintManagerUI::SetTimer(CControlUI* pControl, UINT nTimerID, UINT uElapse, UINT uTolerance) {
   if (!pControl) return false;
   if (!IsOwnerThread()) {
     // Armed from a worker: the UI thread arms it when it next runs.
     IPaintManagerHost* host;
     {
       std::lock_guard<std::mutex> lock(m_postMutex);
-      m_pendingTimers.push_back(PendingTimerOp{pControl, nTimerID, uElapse, false});
+      m_pendingTimers.push_back(PendingTimerOp{pControl, nTimerID, uElapse, false, uTolerance});
       host = m_pHost;
     }
     if (host) host->HostWakeUp();
     return true;
   }
   if (pControl->GetManager() != this) return false;
-  DoSetTimer(pControl, nTimerID, uElapse);
+  DoSetTimer(pControl, nTimerID, uElapse, uTolerance);
   return true;
 }
 
@@ -903,7 +906,13 @@ bool CPaintManagerUI::HasTimer(CControlUI* pControl, UINT nTimerID) const {
   return m_timers.count(TimerKey{pControl, nTimerID}) != 0;
 }
 
-void CPaintManagerUI::DoSetTimer(CControlUI* pControl, UINT nTimerID, UINT uElapse) {
+void CPaintManagerUI::ArmHostTimer(const TIMERINFO& info) {
+  if (!m_pHost) return;
+  if (info.uTolerance) m_pHost->HostSetCoalescableTimer(info.uWinTimer, info.uElapse, info.uTolerance);
+  else m_pHost->HostSetTimer(info.uWinTimer, info.uElapse);
+}
+
+void CPaintManagerUI::DoSetTimer(CControlUI* pControl, UINT nTimerID, UINT uElapse, UINT uTolerance) {
   TimerKey key{pControl, nTimerID};
   auto it = m_timers.find(key);
   if (it == m_timers.end()) {
@@ -916,8 +925,9 @@ void CPaintManagerUI::DoSetTimer(CControlUI* pControl, UINT nTimerID, UINT uElap
     m_timerByWin[info.uWinTimer] = key;
   }
   it->second.uElapse = uElapse;
+  it->second.uTolerance = uTolerance;
   it->second.bKilled = false;
-  if (m_pHost) m_pHost->HostSetTimer(it->second.uWinTimer, uElapse);
+  ArmHostTimer(it->second);
 }
 
 void CPaintManagerUI::DoKillTimer(CControlUI* pControl, UINT nTimerID) {
@@ -930,7 +940,7 @@ void CPaintManagerUI::DoKillTimer(CControlUI* pControl, UINT nTimerID) {
 
 void CPaintManagerUI::ArmHostTimers() {
   if (!m_pHost) return;
-  for (auto& t : m_timers) m_pHost->HostSetTimer(t.second.uWinTimer, t.second.uElapse);
+  for (auto& t : m_timers) ArmHostTimer(t.second);
   std::lock_guard<std::mutex> lock(m_postMutex);
   if (!m_pendingTimers.empty() || !m_postedTimers.empty()) m_pHost->HostWakeUp();
 }
@@ -961,7 +971,7 @@ void CPaintManagerUI::ProcessPosted() {
   for (const PendingTimerOp& op : ops) {
     // (A control that left the manager took its queued operations along.)
     if (op.kill) DoKillTimer(op.control, op.id);
-    else DoSetTimer(op.control, op.id, op.elapse);
+    else DoSetTimer(op.control, op.id, op.elapse, op.tolerance);
   }
   // One at a time: a handler may take other controls out of the manager,
   // and their requests with them. What a handler posts again waits for the

@@ -66,6 +66,7 @@ struct TIMERINFO {
   UINT nLocalID = 0;
   UINT_PTR uWinTimer = 0;
   UINT uElapse = 0;
+  UINT uTolerance = 0;
   bool bKilled = false;
 };
 
@@ -78,6 +79,12 @@ class IPaintManagerHost {
   virtual ~IPaintManagerHost() = default;
   // Arms (or re-arms) window timer `id` with `elapseMs`.
   virtual bool HostSetTimer(UINT_PTR id, UINT elapseMs) = 0;
+  // A timer that may fire up to `toleranceMs` late to share a wake-up;
+  // a host without such timers arms a plain one.
+  virtual bool HostSetCoalescableTimer(UINT_PTR id, UINT elapseMs, UINT toleranceMs) {
+    (void)toleranceMs;
+    return HostSetTimer(id, elapseMs);
+  }
   virtual void HostKillTimer(UINT_PTR id) = 0;
   // Queues a call of CPaintManagerUI::ProcessPosted on the window's thread.
   virtual void HostWakeUp() = 0;
@@ -289,7 +296,9 @@ class CPaintManagerUI {
 
   // Control timers: one id space per control. Thread-safe: a timer armed
   // or killed on another thread is handed to the manager's thread.
-  bool SetTimer(CControlUI* pControl, UINT nTimerID, UINT uElapse);
+  // `uTolerance`: how many milliseconds late the timer may fire so that it
+  // shares the thread's wake-up with another.
+  bool SetTimer(CControlUI* pControl, UINT nTimerID, UINT uElapse, UINT uTolerance = 0);
   bool KillTimer(CControlUI* pControl, UINT nTimerID);
   void KillTimer(CControlUI* pControl);
   void RemoveAllTimers();
@@ -342,6 +351,7 @@ class CPaintManagerUI {
     UINT id;
     UINT elapse;
     bool kill;
+    UINT tolerance = 0;
   };
 
   void RegisterControl(CControlUI* pControl);
@@ -349,7 +359,8 @@ class CPaintManagerUI {
   void RequestPaint();
   void EnterDispatch() { ++m_iDispatchDepth; }
   void LeaveDispatch();
-  void DoSetTimer(CControlUI* pControl, UINT nTimerID, UINT uElapse);
+  void DoSetTimer(CControlUI* pControl, UINT nTimerID, UINT uElapse, UINT uTolerance = 0);
+  void ArmHostTimer(const TIMERINFO& info);
   void DoKillTimer(CControlUI* pControl, UINT nTimerID);
   void ArmHostTimers();
   void FireTimer(CControlUI* pControl, UINT nTimerID);

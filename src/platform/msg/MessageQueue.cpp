@@ -27,6 +27,7 @@ struct TimerEntry {
   std::uint64_t due_us = 0;
   TIMERPROC proc = nullptr;
   std::uint64_t seq = 0;  // arming order, for timers due at the same time
+  std::uint64_t tolerance_us = 0;  // how late it may fire to share a wake-up
 };
 
 struct SourceEntry {
@@ -250,7 +251,8 @@ TimerEntry* DueTimer(Queue& q, HWND filter, UINT lo, UINT hi, std::uint64_t now,
     if (t.due_us <= now) {
       if (!best || t.due_us < best->due_us || (t.due_us == best->due_us && t.seq < best->seq)) best = &t;
     } else {
-      *next_due = std::min(*next_due, t.due_us);
+      // A timer that may be late waits for one due meanwhile.
+      *next_due = std::min(*next_due, t.due_us + t.tolerance_us);
     }
   }
   return best;
@@ -471,6 +473,14 @@ int RunMessageLoop() {
     DispatchMessageW(&msg);
   }
   return static_cast<int>(msg.wParam);
+}
+
+std::uint64_t NextTimerWakeUs() {
+  Queue& q = CurrentQueue();
+  std::lock_guard<std::mutex> lock(q.mutex);
+  std::uint64_t next = UINT64_MAX;
+  if (DueTimer(q, nullptr, 0, 0, GetClock().NowUs(), &next)) return 0;
+  return next;
 }
 
 int PumpMessages() {
@@ -713,7 +723,12 @@ long BroadcastSystemMessageW(DWORD flags, DWORD*, UINT msg, WPARAM wParam, LPARA
 }
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC proc) {
+  return SetCoalescableTimer(hwnd, id, elapse_ms, proc, 0);
+}
+
+UINT_PTR SetCoalescableTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC proc, ULONG tolerance_ms) {
   std::shared_ptr<Queue> q = hwnd ? OwnerQueue(hwnd) : CurrentQueuePtr();
+  const std::uint64_t tolerance = static_cast<std::uint64_t>(tolerance_ms) * 1000;
   if (!q) return 0;
   std::uint64_t period = TimerPeriodUs(elapse_ms);
   std::uint64_t now = GetClock().NowUs();
@@ -734,12 +749,13 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC proc) {
       it = q->timers.end();
     }
     if (it == q->timers.end()) {
-      q->timers.push_back(TimerEntry{hwnd, id, period, now + period, proc, q->timer_seq++});
+      q->timers.push_back(TimerEntry{hwnd, id, period, now + period, proc, q->timer_seq++, tolerance});
     } else {
       it->period_us = period;
       it->due_us = now + period;
       it->proc = proc;
       it->seq = q->timer_seq++;
+      it->tolerance_us = tolerance;
     }
   }
   // A waiting loop recomputes its time-out; the owner's own loop does so

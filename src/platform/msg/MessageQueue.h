@@ -57,6 +57,9 @@ int RunMessageLoop();
 // tasks, due timers, ready sources) without waiting; returns the number of
 // messages dispatched. Stops at WM_QUIT, which stays queued.
 int PumpMessages();
+// When the calling thread's loop would next wake for its timers (injected
+// clock, microseconds): 0 when one is due now, UINT64_MAX with none armed.
+std::uint64_t NextTimerWakeUs();
 
 // Runs `task` on the thread that owns `hwnd`, in order with the messages
 // posted to it. Callable from any thread; false when the window is gone.
@@ -123,6 +126,10 @@ long BroadcastSystemMessageW(DWORD flags, DWORD* recipients, UINT msg, WPARAM wP
 // Re-arming an id restarts it. hwnd null: a thread timer of the calling
 // thread with a fresh id (returned). Returns 0 on failure.
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC proc);
+// A timer that may fire up to `tolerance_ms` late, so that it shares the
+// thread's wake-up with a timer due meanwhile (it fires with any wake-up of
+// its thread once due, and at the latest its due time plus the tolerance).
+UINT_PTR SetCoalescableTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC proc, ULONG tolerance_ms);
 BOOL KillTimer(HWND hwnd, UINT_PTR id);
 
 inline BOOL GetMessage(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max) {

@@ -210,6 +210,23 @@ TEST(DuiWindow, PostedTimerFiresOnceAtTheNextTurn) {
   DestroyWindow(wnd);
 }
 
+// A control timer with a tolerance reaches the window's queue as one.
+TEST(DuiWindow, ControlTimerWithAToleranceMayBeLate) {
+  qova::ScopedManualClock clock;
+  CTestWnd wnd;
+  ASSERT_NE(wnd.Create(nullptr, L"Late", WS_POPUP | WS_VISIBLE, 0, 0, 0, 800, 572), nullptr);
+  CPaintManagerUI::PumpMessages();
+  CControlUI* go = wnd.pm().FindControl(L"go");
+  const std::uint64_t before = qova::NextTimerWakeUs();
+  ASSERT_TRUE(wnd.pm().SetTimer(go, 12, 50, 100));
+  EXPECT_EQ(qova::NextTimerWakeUs(), std::min<std::uint64_t>(before, clock->NowUs() + 162'500));
+  wnd.log.clear();
+  clock->AdvanceMs(170);
+  CPaintManagerUI::PumpMessages();
+  EXPECT_TRUE(Has(wnd.log, "timer:go"));
+  DestroyWindow(wnd);
+}
+
 class CDialogWnd : public CTestWnd {
  protected:
   LPCTSTR GetWindowClassName() const override { return L"DialogWnd"; }

@@ -193,11 +193,13 @@ TEST_F(X11Window, ChildWindowsAndCursorFiles) {
     }));
     // Moved in parent coordinates.
     SetWindowPos(child, nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    XSync(peer, False);
+    // (The server takes the two connections' requests in no set order.)
     XWindowAttributes attrs{};
-    XGetWindowAttributes(peer, childXid, &attrs);
-    EXPECT_EQ(attrs.x, 10);
-    EXPECT_EQ(attrs.y, 10);
+    EXPECT_TRUE(LoopUntil([&] {
+      XSync(peer, False);
+      XGetWindowAttributes(peer, childXid, &attrs);
+      return attrs.x == 10 && attrs.y == 10;
+    })) << attrs.x << "," << attrs.y;
 
     // A size set by the program reaches the layout.
     SetWindowPos(parent, nullptr, 0, 0, 420, 260, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -266,6 +266,30 @@ TEST(Timers, ThreadTimersProceduresAndTimersArmedFromAWorker) {
   KillTimer(a.hwnd, 1009);
 }
 
+// A coalescable timer waits for the wake-up of a timer due within its
+// tolerance and fires with it; alone it fires at the end of its tolerance.
+TEST(Timers, ACoalescableTimerSharesTheNextWakeUp) {
+  ScopedManualClock clock;
+  Recorder a;
+  const std::uint64_t start = clock->NowUs();
+  SetCoalescableTimer(a.hwnd, 1, 50, nullptr, 100);  // due 62.5 ms, at the latest 162.5 ms
+  EXPECT_EQ(NextTimerWakeUs(), start + 162'500);
+  SetTimer(a.hwnd, 2, 100, nullptr);  // due 109.375 ms
+  EXPECT_EQ(NextTimerWakeUs(), start + 109'375);
+  clock->AdvanceUs(62'500);
+  EXPECT_EQ(NextTimerWakeUs(), 0u) << "due: it fires with any wake-up";
+  clock->AdvanceUs(109'375 - 62'500);
+  EXPECT_EQ(PumpMessages(), 2);
+  std::vector<std::pair<UINT, WPARAM>> expected = {{WM_TIMER, 1}, {WM_TIMER, 2}};
+  EXPECT_EQ(a.seen, expected);
+  // Re-armed (by the firing) without a tolerance: a plain timer again.
+  SetTimer(a.hwnd, 1, 50, nullptr);
+  KillTimer(a.hwnd, 2);
+  EXPECT_EQ(NextTimerWakeUs(), clock->NowUs() + 62'500);
+  KillTimer(a.hwnd, 1);
+  EXPECT_EQ(NextTimerWakeUs(), UINT64_MAX);
+}
+
 TEST(Timers, AWaitingLoopWakesForATimer) {
   // Real clock, generous bound: GetMessage must return the WM_TIMER.
   Recorder a;
