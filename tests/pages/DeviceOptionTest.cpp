@@ -141,6 +141,37 @@ TEST(DeviceEntryTimers, FramesFollowTheLightingThreadsPasses) {
   EXPECT_GE(passes.load(), 8);
 }
 
+// Frames that neither reach the device nor repaint the page do not follow
+// the lighting thread; a preview refresh turned on brings them back at once.
+TEST(DeviceEntryTimers, FramesFollowThePassesOnlyWhileSomebodyWantsThem) {
+  qova::ScopedManualClock clock;
+  DeviceBench b({"keyboard"});
+  b.page().SetLedCount(2);
+  ASSERT_TRUE(b.Attach("keyboard"));
+  CControlUI* panel = new CControlUI;
+  b.page().Add(panel);
+  b.pm().UpdateLayout();
+  b.entry().SetDevicePage(panel);
+  b.entry().SetSelected(true);
+  b.entry().StartConnectTimer();
+  AdvanceTicks(*clock, TicksFor(500) + 1);
+  struct Case {
+    int streaming, refresh;
+    bool follows;
+  };
+  for (const Case& c : {Case{1, 0, true}, Case{0, 1, true}, Case{0, 0, false}, Case{0, 1, true}}) {
+    b.page().SetLightStreaming(c.streaming);
+    b.page().SetPreviewRefresh(c.refresh);
+    Pump();  // both ask for a frame, which decides
+    EXPECT_EQ(b.page().GetFrameTimerDue() != 0, c.follows) << c.streaming << " " << c.refresh;
+  }
+  // Out of sight, refreshing alone wants nothing either.
+  panel->SetVisible(false);
+  b.page().RequestLightFrame();
+  Pump();
+  EXPECT_EQ(b.page().GetFrameTimerDue(), 0u);
+}
+
 TEST(DeviceEntryTimers, ReceiverMouseStaysHiddenUntilItsLinkIsUp) {
   qova::ScopedManualClock clock;
   DeviceBench b({"mouse-receiver"});

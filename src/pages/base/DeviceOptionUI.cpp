@@ -287,18 +287,30 @@ void CDeviceOptionUI::OnFrameTimer(bool repeat) {
     if (m_bFramesRunning) ArmTimer(TIMER_DEVICE_FRAME, kReceiverFramePeriodMs);
     return;
   }
-  const UINT delay = NextFrameDelayMs();
-  m_pDevice->SetFrameTimerDue(qova::GetClock().NowUs() + qova::RoundUpToTickUs(std::max<UINT>(delay, USER_TIMER_MINIMUM)));
+  bool follows = false;
+  const UINT delay = NextFrameDelayMs((shown & 2) != 0, &follows);
+  // The lighting thread asks for a frame when this timer, which should
+  // follow its passes, does not fire soon after one.
+  m_pDevice->SetFrameTimerDue(
+      follows ? qova::GetClock().NowUs() + qova::RoundUpToTickUs(std::max<UINT>(delay, USER_TIMER_MINIMUM)) : 0);
   // A page out of sight only feeds its device, which may wait a little for
   // the UI thread's next wake-up; a shown page's buttons follow at once.
   ArmTimer(TIMER_DEVICE_FRAME, delay, shown & 2 ? 0 : kHiddenFrameToleranceMs);
 }
 
-UINT CDeviceOptionUI::NextFrameDelayMs() {
+UINT CDeviceOptionUI::NextFrameDelayMs(bool shown, bool* follows) {
   // Just after the page's lighting thread has run its next pass; without
   // one (stopped, closed, following the synchronised lighting, which asks
-  // for its frames) the unchanged frame is repeated.
+  // for its frames) the unchanged frame is repeated. So it is while the
+  // frames neither reach the device nor repaint the page (out of sight,
+  // or the window neither active nor under the pointer): a refresh turned
+  // on asks for a frame.
+  *follows = false;
   if (m_pDevice->IsLightSynced()) return kFrameRepeatMs;
+  if (!m_pDevice->FramesReachDevice() && !(shown && m_pDevice->IsPreviewRefresh())) return kFrameRepeatMs;
+  // Following the passes from here, even when no pass is due now (the
+  // thread then asks).
+  *follows = true;
   const std::uint64_t due = m_pDevice->GetLightEngine().NextPassUs();
   const std::uint64_t now = qova::GetClock().NowUs();
   if (due == 0 || due + kStalePassUs < now) return kFrameRepeatMs;

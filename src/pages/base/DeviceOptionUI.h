@@ -138,7 +138,8 @@ class CDeviceOptionUI : public CHorizontalLayoutUI {
   // `repeat`: the frame timer itself (the frame goes out whatever changed);
   // else a page's request (only a changed frame goes out by cable).
   void OnFrameTimer(bool repeat);
-  UINT NextFrameDelayMs();
+  // `follows`: whether the timer follows the lighting thread's passes.
+  UINT NextFrameDelayMs(bool shown, bool* follows);
   void OnConnectTimer();
   void OnStatusTimer();
   void OnLinkTimer();

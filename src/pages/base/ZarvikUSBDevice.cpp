@@ -194,6 +194,7 @@ void CZarvikUSBDevice::SetDeviceIdentity(const DeviceIdentity& identity) {
 void CZarvikUSBDevice::SetLightStreaming(int on) {
   m_nLightStreaming.store(on);
   if (on && m_nKind == DEVICE_KIND_KEYBOARD) m_commandChannel.StartLightStreaming();
+  RequestLightFrame(true);
 }
 
 void CZarvikUSBDevice::SetPowerWidget(CMpDevicePowerUI* widget) {

@@ -95,6 +95,8 @@ class CZarvikUSBDevice : public CHorizontalLayoutUI, public CNotifyPump, public 
   virtual void StepFourColorBlink();
   virtual void StepLightsOff();
   virtual void SendLightFrame();
+  // Whether the frames go to the device (else they only paint the buttons).
+  virtual bool FramesReachDevice() const { return IsLightStreaming() != 0; }
   virtual void SetLedColor(int index, LedColor color);
   virtual LedColor GetLedColor(int index);
   virtual void OnDeviceConnected();
@@ -197,7 +199,10 @@ class CZarvikUSBDevice : public CHorizontalLayoutUI, public CNotifyPump, public 
   // On for a keyboard by cable also starts the device's frame streaming.
   void SetLightStreaming(int on);
   int IsLightStreaming() const { return m_nLightStreaming.load(); }
-  void SetPreviewRefresh(int on) { m_nPreviewRefresh.store(on); }
+  // Refreshing again, the buttons catch up at once.
+  void SetPreviewRefresh(int on) {
+    if (m_nPreviewRefresh.exchange(on) != on && on) RequestLightFrame(true);
+  }
   int IsPreviewRefresh() const { return m_nPreviewRefresh.load(); }
   CDuiString GetDefaultDataDir() const;
   CDuiString GetDefaultProfilePath() const;
@@ -264,6 +269,7 @@ class CZarvikUSBDevice : public CHorizontalLayoutUI, public CNotifyPump, public 
   // The entry: its frame timer is due at `dueUs` (injected clock) just
   // after the lighting thread's next pass; 0 when it does not follow them.
   void SetFrameTimerDue(std::uint64_t dueUs) { m_frameTimerDueUs.store(dueUs, std::memory_order_relaxed); }
+  std::uint64_t GetFrameTimerDue() const { return m_frameTimerDueUs.load(std::memory_order_relaxed); }
 
  protected:
   // Binds the "DeviceKeyButton" children of a picture: name "key_N" as key

@@ -167,6 +167,11 @@ int CZarvikKeyboardDevice::SendKeyColors() {
 // ---------------------------------------------------------------------------
 // The light frame
 
+bool CZarvikKeyboardDevice::FramesReachDevice() const {
+  const int mode = m_nLightMode.load();
+  return IsLightStreaming() && (mode == kMusicMode || mode == kPcColorMode);
+}
+
 void CZarvikKeyboardDevice::SendLightFrame() {
   if (!IsLightStreaming()) return;
   // One consistent copy: the light thread may step meanwhile.

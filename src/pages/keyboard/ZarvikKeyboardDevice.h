@@ -64,6 +64,8 @@ class CZarvikKeyboardDevice : public CZarvikUSBDevice {
   void InitPage() override;
   int ApplyProfile() override;
   void SendLightFrame() override;
+  // Only the music and PC-colour modes send the frames.
+  bool FramesReachDevice() const override;
   void OnDeviceConnected() override;
   void SyncCurrentProfile() override;
   void PollDeviceStatus() override;
