@@ -123,6 +123,9 @@ void FirstBuildAndLayout(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     const std::string xml = Layout() + "<!-- " + std::to_string(++serial) + " -->";
+    // A new file each time: rewriting the old one in place would have the
+    // file system flush it while the build reads it.
+    std::remove(file.c_str());
     if (FILE* f = std::fopen(file.c_str(), "wb")) {
       std::fwrite(xml.data(), 1, xml.size(), f);
       std::fclose(f);

@@ -62,7 +62,8 @@ std::string BuildOnce(const CDuiString& text, bool interact) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0 || size > 64 * 1024 || data[0] != '<') return 0;  // text only, never a file name
   const CDuiString text = CDuiString::FromUtf8(std::string(reinterpret_cast<const char*>(data), size));
-  // First sight, compiled, kept: one tree.
+  // First sight (read straight from the bytes, or as XML), compiled, kept:
+  // one tree.
   const std::string once = BuildOnce(text, false);
   if (BuildOnce(text, false) != once || BuildOnce(text, true) != once) std::abort();
   CResourceManager* res = CResourceManager::GetInstance();

@@ -13,6 +13,7 @@
 
 #include "platform/base/AtomicFile.h"
 #include "platform/base/DebugLog.h"
+#include "platform/dui/CompiledLayout.h"
 #include "platform/dui/UIButton.h"
 #include "platform/dui/UIColorPalette.h"
 #include "platform/dui/UIContainer.h"
@@ -94,108 +95,7 @@ CDuiString AttributesAsList(const pugi::xml_node& node, std::initializer_list<co
   return CDuiString(list);
 }
 
-// A layout's elements in document order with their attributes already
-// wide: a build walks this, not the XML. Elements other than controls
-// (fonts, styles, includes) are read from the kept document.
-struct CompiledLayout {
-  enum class Kind : std::uint8_t { Control, Include, Resource };
-  struct Attr {
-    std::uint32_t name, value;  // offsets into `chars`, NUL-terminated there
-  };
-  struct Node {
-    pugi::xml_node xml;
-    std::uint32_t tag;  // index into `tags`
-    std::uint32_t firstAttr, attrCount;
-    std::uint32_t next = 0;    // the next sibling element, 0 for none
-    bool hasChildren = false;  // the first child element is the next node
-    Kind kind = Kind::Control;
-  };
-  pugi::xml_document doc;
-  std::vector<Node> nodes;  // pre-order; the document's top-level elements from 0
-  std::vector<Attr> attrs;
-  std::vector<const char*> tags;  // distinct tag names, in the document
-  std::vector<wchar_t> chars;
-
-  const wchar_t* Chars(std::uint32_t at) const { return chars.data() + at; }
-
-  static Kind KindOf(std::string_view tag) {
-    if (tag == "Include") return Kind::Include;
-    if (tag == "Font" || tag == "Default" || tag == "Style" || tag == "Image" || tag == "Attribute" ||
-        tag == "Import" || tag == "Script")
-      return Kind::Resource;
-    return Kind::Control;
-  }
-
-  // Each distinct name or value is kept once (layouts repeat most of
-  // them), which keeps what a build reads small.
-  using Interned = std::unordered_map<std::string_view, std::uint32_t>;
-  std::uint32_t Intern(const char* utf8, Interned& interned) {
-    auto [it, fresh] = interned.try_emplace(std::string_view(utf8), 0);
-    if (!fresh) return it->second;
-    const auto at = static_cast<std::uint32_t>(chars.size());
-    it->second = at;
-    const char* p = utf8;
-    for (; *p && static_cast<unsigned char>(*p) < 0x80; ++p) chars.push_back(static_cast<wchar_t>(*p));
-    if (*p) {
-      chars.resize(at);
-      const CDuiString wide = CDuiString::FromUtf8(utf8);
-      chars.insert(chars.end(), wide.GetData(), wide.GetData() + wide.GetLength());
-    }
-    chars.push_back(L'\0');
-    return at;
-  }
-
-  std::uint32_t TagIndex(const char* tag) {
-    for (std::size_t i = tags.size(); i-- > 0;)
-      if (std::strcmp(tags[i], tag) == 0) return static_cast<std::uint32_t>(i);
-    tags.push_back(tag);
-    return static_cast<std::uint32_t>(tags.size() - 1);
-  }
-
-  // Walks the document without recursion, so nesting depth cannot exhaust
-  // the stack here.
-  void Compile() {
-    Interned interned;
-    std::vector<std::int64_t> lastAt;  // per open level: the previous sibling element, or -1
-    lastAt.push_back(-1);
-    pugi::xml_node n = doc.first_child();
-    while (n) {
-      bool descend = false;
-      if (n.type() == pugi::node_element) {
-        const auto index = static_cast<std::uint32_t>(nodes.size());
-        Node node;
-        node.xml = n;
-        node.tag = TagIndex(n.name());
-        node.kind = KindOf(n.name());
-        node.firstAttr = static_cast<std::uint32_t>(attrs.size());
-        for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
-          Attr attr;
-          attr.name = Intern(a.name(), interned);
-          attr.value = Intern(a.value(), interned);
-          attrs.push_back(attr);
-        }
-        node.attrCount = static_cast<std::uint32_t>(attrs.size()) - node.firstAttr;
-        node.hasChildren = static_cast<bool>(n.find_child([](pugi::xml_node c) { return c.type() == pugi::node_element; }));
-        nodes.push_back(node);
-        if (lastAt.back() >= 0) nodes[static_cast<std::size_t>(lastAt.back())].next = index;
-        lastAt.back() = index;
-        descend = nodes.back().hasChildren;
-      }
-      if (descend) {
-        lastAt.push_back(-1);
-        n = n.first_child();
-        continue;
-      }
-      // The next sibling, or that of the nearest open element that has one.
-      while (n && !n.next_sibling()) {
-        n = n.parent();
-        if (!n || n == doc) return;
-        lastAt.pop_back();
-      }
-      n = n.next_sibling();
-    }
-  }
-};
+using dui::CompiledLayout;
 
 // The two ways a build reads a layout: straight from the XML (a layout met
 // for the first time) or from its compiled form (one built again).
@@ -208,7 +108,7 @@ struct XmlWalk {
   Node First(Node parent) const { return Element(parent.first_child()); }
   Node Next(Node n) const { return Element(n.next_sibling()); }
   static bool Valid(Node n) { return static_cast<bool>(n); }
-  pugi::xml_node Xml(Node n) const { return n; }
+  pugi::xml_node Xml(Node n, pugi::xml_document&) const { return n; }
   CompiledLayout::Kind KindOf(Node n) const { return CompiledLayout::KindOf(n.name()); }
   bool HasChildren(Node n) const { return Valid(First(n)); }
   const char* Tag(Node n) const { return n.name(); }
@@ -229,10 +129,11 @@ struct CompiledWalk {
   Node First(Node parent) const { return parent->hasChildren ? parent + 1 : nullptr; }
   Node Next(Node n) const { return n->next ? &layout.nodes[n->next] : nullptr; }
   static bool Valid(Node n) { return n != nullptr; }
-  pugi::xml_node Xml(Node n) const { return n->xml; }
+  // (A scanned layout has no document: `holder` gets the element.)
+  pugi::xml_node Xml(Node n, pugi::xml_document& holder) const { return layout.Detached(*n, holder); }
   CompiledLayout::Kind KindOf(Node n) const { return n->kind; }
   bool HasChildren(Node n) const { return n->hasChildren; }
-  const char* Tag(Node n) const { return layout.tags[n->tag]; }
+  const char* Tag(Node n) const { return layout.tags[n->tag].c_str(); }
   int TagIndex(Node n) const { return static_cast<int>(n->tag); }
   template <class F>
   void Attributes(Node n, F&& apply) const {
@@ -317,6 +218,41 @@ class CompiledLayouts {
   std::uint64_t clock_ = 0;
   std::uint64_t seen_[kSeen] = {};
   std::size_t seenNext_ = 0;
+};
+
+// A scanned layout lives for one build; the thread keeps a few for the next
+// builds (what their vectors reserved included). Builds nest (includes,
+// controls that build layouts), so each takes one of its own.
+class SpareLayout {
+ public:
+  SpareLayout() {
+    std::vector<std::unique_ptr<CompiledLayout>>& spare = Spare();
+    if (spare.empty()) {
+      layout_ = std::make_unique<CompiledLayout>();
+    } else {
+      layout_ = std::move(spare.back());
+      spare.pop_back();
+    }
+  }
+  ~SpareLayout() {
+    layout_->Clear();
+    std::vector<std::unique_ptr<CompiledLayout>>& spare = Spare();
+    // A huge layout's room is not kept.
+    if (spare.size() < kKept && layout_->chars.capacity() <= kMaxChars) spare.push_back(std::move(layout_));
+  }
+  SpareLayout(const SpareLayout&) = delete;
+  SpareLayout& operator=(const SpareLayout&) = delete;
+  CompiledLayout* operator->() { return layout_.get(); }
+  CompiledLayout& operator*() { return *layout_; }
+
+ private:
+  static constexpr std::size_t kKept = 4;
+  static constexpr std::size_t kMaxChars = 1 << 20;
+  static std::vector<std::unique_ptr<CompiledLayout>>& Spare() {
+    thread_local std::vector<std::unique_ptr<CompiledLayout>> spare;
+    return spare;
+  }
+  std::unique_ptr<CompiledLayout> layout_;
 };
 
 }  // namespace
@@ -488,11 +424,13 @@ struct BuilderImpl {
     for (typename Walk::Node child = first; Walk::Valid(child); child = walk.Next(child)) {
       const CompiledLayout::Kind kind = walk.KindOf(child);
       if (kind == CompiledLayout::Kind::Resource) {
-        ParseResourceNode(walk.Xml(child));
+        pugi::xml_document holder;
+        ParseResourceNode(walk.Xml(child, holder));
         continue;
       }
       if (kind == CompiledLayout::Kind::Include) {
-        const pugi::xml_node xml = walk.Xml(child);
+        pugi::xml_document holder;
+        const pugi::xml_node xml = walk.Xml(child, holder);
         int count = std::clamp(xml.attribute("count").as_int(1), 0, 1000);
         CDuiString source = W(xml.attribute("source").value());
         for (int i = 0; i < count; ++i) {
@@ -582,13 +520,22 @@ struct BuilderImpl {
       const CompiledWalk walk{*kept};
       return BuildFrom(walk, walk.Root(), depth);
     }
+    const bool again = cache.SeenBefore(print);
+    if (!again) {
+      // First sight: straight from the bytes when they allow it.
+      SpareLayout scanned;
+      if (scanned->Scan(text)) {
+        const CompiledWalk walk{*scanned};
+        return BuildFrom(walk, walk.Root(), depth);
+      }
+    }
     auto fresh = std::make_shared<CompiledLayout>();
     pugi::xml_parse_result parsed = fresh->doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
     if (!parsed) {
       Error(std::string("not readable XML: ") + parsed.description() + " at byte " + std::to_string(parsed.offset));
       return nullptr;
     }
-    if (!cache.SeenBefore(print)) return BuildFrom(XmlWalk{}, XmlWalk::Element(fresh->doc.first_child()), depth);
+    if (!again) return BuildFrom(XmlWalk{}, XmlWalk::Element(fresh->doc.first_child()), depth);
     fresh->Compile();
     cache.Keep(text, print, fresh);
     const CompiledWalk walk{*fresh};
@@ -602,11 +549,10 @@ struct BuilderImpl {
       Error("no root element");
       return nullptr;
     }
-    const pugi::xml_node xml = walk.Xml(root);
-    if (std::string_view(xml.name()) == "Window") {
+    if (std::string_view(walk.Tag(root)) == "Window") {
       // An included file's window settings do not change the window.
       if (manager && depth == 0) {
-        for (pugi::xml_attribute a : xml.attributes()) manager->SetWindowAttribute(W(a.name()), W(a.value()));
+        walk.Attributes(root, [this](const wchar_t* name, const wchar_t* value) { manager->SetWindowAttribute(name, value); });
       }
       CControlUI* result = walk.HasChildren(root) ? ParseChildren(walk, walk.First(root), nullptr, depth) : nullptr;
       if (!result) Error("the window holds no control");

@@ -361,6 +361,44 @@ TEST_F(SkinTest, FirstSecondAndLaterBuildsAgree) {
   }
 }
 
+// What the first build's own read of the bytes leaves to the XML reader
+// (character references, CDATA, tabs in a value, an unknown entity) builds
+// the same the first time as compiled and kept later; what the reader
+// refuses is reported the same every time.
+TEST_F(SkinTest, LayoutsLeftToTheXmlReaderBuildTheSameEveryTime) {
+  const struct {
+    const char* layout;
+    const char* expect;
+  } cases[] = {
+      {"<Window><VerticalLayout><Label name='a' text='&#65;&#x42;'/><Label name='b' text='t\tab'/></VerticalLayout></Window>",
+       "LabelUI 'a' 'AB'"},
+      {"<Window><VerticalLayout><![CDATA[<Label/>]]><Label name='c' tooltip='&unknown;'/></VerticalLayout></Window>",
+       "tip '&unknown;'"},
+      {"<Window><VerticalLayout><Label name='d'/></Window>", "not readable XML"},
+  };
+  for (const auto& c : cases) {
+    skin_.Write("XML/left.xml", c.layout);
+    std::string first;
+    for (int build = 0; build < 3; ++build) {
+      CPaintManagerUI pm;
+      CDialogBuilder builder;
+      CControlUI* root = builder.Create(L"XML/left.xml", nullptr, nullptr, &pm);
+      if (root) {
+        pm.AttachDialog(root);
+        pm.SetClientSize(SIZE{200, 100});
+        pm.UpdateLayout();
+      }
+      const std::string got = qova::test::DumpTree(root) + builder.GetLastErrorMessage().ToUtf8();
+      if (build == 0) {
+        first = got;
+        EXPECT_NE(got.find(c.expect), std::string::npos) << got;
+      } else {
+        EXPECT_EQ(got, first) << c.layout << " build " << build;
+      }
+    }
+  }
+}
+
 // Names are looked up without regard to case; of two controls with one
 // name the first registered answers, and the other once the first goes.
 TEST_F(SkinTest, NameLookupFollowsRemovalsAndRenames) {
