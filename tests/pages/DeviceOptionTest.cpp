@@ -148,10 +148,7 @@ TEST(DeviceEntryTimers, FramesFollowThePassesOnlyWhileSomebodyWantsThem) {
   DeviceBench b({"keyboard"});
   b.page().SetLedCount(2);
   ASSERT_TRUE(b.Attach("keyboard"));
-  CControlUI* panel = new CControlUI;
-  b.page().Add(panel);
-  b.pm().UpdateLayout();
-  b.entry().SetDevicePage(panel);
+  CControlUI* panel = b.AddPagePanel();
   b.entry().SetSelected(true);
   b.entry().StartConnectTimer();
   AdvanceTicks(*clock, TicksFor(500) + 1);
@@ -310,10 +307,7 @@ TEST(DeviceEntryTimers, FramesRepaintThePageOnlyWhenShownAndRefreshing) {
   DeviceBench b({"keyboard"});
   b.page().SetLedCount(1);
   ASSERT_TRUE(b.Attach("keyboard"));
-  CControlUI* panel = new CControlUI;
-  b.page().Add(panel);
-  b.pm().UpdateLayout();
-  b.entry().SetDevicePage(panel);
+  b.AddPagePanel();
   b.entry().StartConnectTimer();
   AdvanceTicks(*clock, TicksFor(500));
   struct Case {

@@ -192,6 +192,15 @@ class DeviceBench {
     CPaintManagerUI::SetResourcePath(L"");
   }
 
+  // A plain control in the page as the panel the entry's frames repaint.
+  CControlUI* AddPagePanel() {
+    CControlUI* panel = new CControlUI;
+    page_->Add(panel);
+    pm_.UpdateLayout();
+    entry_->SetDevicePage(panel);
+    return panel;
+  }
+
   // Opens the page's command channel on a virtual device.
   bool Attach(const std::string& device) { return channeltest::Attach(page_->GetCommandChannel(), device); }
 
