@@ -703,6 +703,80 @@ TEST(Canvas, RepeatedTextOverPlainBackgroundsMatchesCairo) {
   EXPECT_EQ(Differences(direct, viaCairo), 0);
 }
 
+// A picture of w x h with alpha and colours that change everywhere.
+cairo_surface_t* TestPicture(int w, int h, int seed) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  auto* px = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s));
+  const int stride = cairo_image_surface_get_stride(s) / 4;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t a = (x * 37 + y * 11 + seed * 5) % 256;
+      const std::uint32_t r = a * ((x + seed) % 5) / 4, g = a * (y % 3) / 2, b = a * ((x + y) % 7) / 6;
+      px[y * stride + x] = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+  cairo_surface_mark_dirty(s);
+  return s;
+}
+
+// Plain pictures go straight into the pixels, stretched ones through a
+// copy kept per size on the picture: the pixels must be cairo's own, for
+// every size (a new size is a new copy), cut by clips, and for a new
+// picture in place of an old one; fades, tints and tiles stay with cairo.
+TEST(Canvas, DirectPicturesMatchCairo) {
+  auto paint = [](CCanvas& c, cairo_surface_t* picture) {
+    c.Clear(0xFF101418);
+    for (int y = 0; y < c.Height(); y += 3) c.FillRect(RECT{0, y, c.Width(), y + 1}, 0xFF000000u | static_cast<DWORD>(y * 0x030201));
+    auto draw = [&](RECT dest, RECT source = RECT{}, RECT corner = RECT{}) {
+      ImageBlit b;
+      b.dest = dest;
+      b.source = source;
+      b.corner = corner;
+      c.DrawSurface(picture, b);
+    };
+    draw(RECT{3, 2, 43, 32});                           // as it is
+    draw(RECT{50, 5, 70, 15}, RECT{10, 10, 30, 20});    // a part of it
+    draw(RECT{80, 0, 177, 61});                         // larger
+    draw(RECT{180, 3, 197, 16});                        // smaller
+    draw(RECT{2, 70, 122, 120}, RECT{}, RECT{6, 5, 6, 5});  // nine parts
+    draw(RECT{130, 70, 160, 92}, RECT{}, RECT{6, 5, 6, 5});
+    {
+      CCanvas::ClipScope clip(c, RECT{20, 125, 90, 150});
+      draw(RECT{5, 120, 85, 160});
+      draw(RECT{60, 130, 100, 160});
+    }
+    c.PushRoundClip(RECT{100, 120, 196, 170}, 20, 20);
+    draw(RECT{120, 130, 160, 160});  // clear of the corners
+    draw(RECT{95, 115, 140, 150});   // into one
+    c.PopClip();
+    for (int k = 0; k < 12; ++k) {  // stretched and shrunk by odd factors, at odd places
+      const LONG x = 3 + k * 16 + k % 3, y = 197 + (k * 7) % 11;
+      draw(RECT{x, y, x + 7 + k * 5, y + 5 + (k * 13) % 37});
+    }
+    ImageBlit faded;
+    faded.dest = RECT{5, 165, 45, 195};
+    faded.fade = 128;
+    c.DrawSurface(picture, faded);
+    ImageBlit tiled;
+    tiled.dest = RECT{50, 165, 150, 195};
+    tiled.xtiled = true;
+    c.DrawSurface(picture, tiled);
+  };
+  CCanvas direct(200, 250), viaCairo(200, 250);
+  viaCairo.Context();
+  cairo_surface_t* first = TestPicture(40, 30, 1);
+  paint(direct, first);
+  paint(viaCairo, first);
+  EXPECT_EQ(Differences(direct, viaCairo), 0);
+  paint(direct, first);  // from the kept copies
+  EXPECT_EQ(Differences(direct, viaCairo), 0);
+  cairo_surface_destroy(first);
+  cairo_surface_t* second = TestPicture(40, 30, 2);  // may well take the old one's address
+  paint(direct, second);
+  paint(viaCairo, second);
+  EXPECT_EQ(Differences(direct, viaCairo), 0);
+  cairo_surface_destroy(second);
+}
+
 // The clip box a paint step sees is the intersection of what was pushed,
 // whether or not cairo ever needed it.
 TEST(Canvas, ClipBoxWithoutDrawing) {

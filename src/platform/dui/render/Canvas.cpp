@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 
 #include "platform/dui/render/Image.h"
 #include "platform/dui/render/Text.h"
@@ -527,13 +528,16 @@ void CCanvas::FillPolygon(const std::vector<POINT>& pts, DWORD argb) {
 
 void CCanvas::DrawImage(const TImageInfo& image, const ImageBlit& blit) { DrawSurface(image.surface, blit); }
 
-void CCanvas::DrawSubImage(cairo_surface_t* image, const RECT& src, const RECT& dst, bool xtiled, bool ytiled,
-                           const ImageBlit& blit) {
+namespace {
+
+// The part `src` of the picture as a pattern that lands it on `dst`,
+// scaled unless tiled. A sub-surface with PAD keeps scaled edges from
+// bleeding in neighbours.
+cairo_pattern_t* SubImagePattern(cairo_surface_t* image, const RECT& src, const RECT& dst, bool xtiled, bool ytiled) {
   const int sw = RectW(src), sh = RectH(src), dw = RectW(dst), dh = RectH(dst);
-  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
-  // A sub-surface with PAD keeps scaled edges from bleeding in neighbours.
   cairo_surface_t* sub = cairo_surface_create_for_rectangle(image, src.left, src.top, sw, sh);
   cairo_pattern_t* pat = cairo_pattern_create_for_surface(sub);
+  cairo_surface_destroy(sub);  // the pattern holds it
   cairo_pattern_set_extend(pat, (xtiled || ytiled) ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
   const bool scaled = (!xtiled && sw != dw) || (!ytiled && sh != dh);
   cairo_pattern_set_filter(pat, scaled ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
@@ -543,7 +547,141 @@ void CCanvas::DrawSubImage(cairo_surface_t* image, const RECT& src, const RECT& 
   cairo_matrix_init_scale(&m, sx, sy);
   cairo_matrix_translate(&m, -dst.left, -dst.top);
   cairo_pattern_set_matrix(pat, &m);
+  return pat;
+}
 
+// Scaled copies of parts of a picture, kept on the picture's own surface
+// (so they go with it), a few places each: a repaint of a stretched
+// background is a blit. Scaling samples where the pattern's matrix says,
+// and cairo rounds that matrix by where the picture lands, so a copy is
+// made for one place. Pictures are shared by every window's thread.
+struct ScaledCopies {
+  struct Entry {
+    RECT src, dst;
+    cairo_surface_t* surface;
+  };
+  std::vector<Entry> entries;  // the most recently used last
+  ~ScaledCopies() {
+    for (Entry& e : entries) cairo_surface_destroy(e.surface);
+  }
+};
+const cairo_user_data_key_t kScaledCopies{};
+constexpr std::size_t kCopiesPerPicture = 8;
+constexpr long long kMaxCopyPixels = 1024 * 1024;
+constexpr LONG kMaxCopyPlace = 8192;
+
+std::mutex& ScaledCopiesMutex() {
+  static std::mutex m;
+  return m;
+}
+
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// The part `src` of the picture scaled onto `dst` as the canvas would draw
+// it there, as a picture of dst's size (a reference the caller releases);
+// null where none is made.
+cairo_surface_t* ScaledCopy(cairo_surface_t* image, const RECT& src, const RECT& dst) {
+  const int dw = RectW(dst), dh = RectH(dst);
+  if (static_cast<long long>(dw) * dh > kMaxCopyPixels || dst.left < 0 || dst.top < 0 || dst.right > kMaxCopyPlace ||
+      dst.bottom > kMaxCopyPlace)
+    return nullptr;
+  std::lock_guard<std::mutex> g(ScaledCopiesMutex());
+  auto* copies = static_cast<ScaledCopies*>(cairo_surface_get_user_data(image, &kScaledCopies));
+  if (!copies) {
+    copies = new ScaledCopies();  // owned by the picture's surface from here
+    if (cairo_surface_set_user_data(image, &kScaledCopies, copies, [](void* p) { delete static_cast<ScaledCopies*>(p); }) !=
+        CAIRO_STATUS_SUCCESS) {
+      delete copies;
+      return nullptr;
+    }
+  }
+  auto& entries = copies->entries;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const ScaledCopies::Entry e = entries[i];
+    if (SameRect(e.src, src) && SameRect(e.dst, dst)) {
+      entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+      entries.push_back(e);
+      return cairo_surface_reference(e.surface);
+    }
+  }
+  // Drawn as the canvas draws it, at its place on a transparent surface
+  // reaching that far (untouched rows cost no memory), then cut out.
+  cairo_surface_t* place = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, dst.right, dst.bottom);
+  cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, dw, dh);
+  if (cairo_surface_status(place) != CAIRO_STATUS_SUCCESS || cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(place);
+    cairo_surface_destroy(copy);
+    return nullptr;
+  }
+  cairo_t* cr = cairo_create(place);
+  cairo_pattern_t* pat = SubImagePattern(image, src, dst, false, false);
+  cairo_rectangle(cr, dst.left, dst.top, dw, dh);
+  cairo_clip(cr);
+  cairo_set_source(cr, pat);
+  cairo_paint(cr);
+  cairo_pattern_destroy(pat);
+  cairo_destroy(cr);
+  cairo_surface_flush(place);
+  cairo_surface_flush(copy);
+  const unsigned char* from = cairo_image_surface_get_data(place);
+  unsigned char* to = cairo_image_surface_get_data(copy);
+  const int fs = cairo_image_surface_get_stride(place), ts = cairo_image_surface_get_stride(copy);
+  for (int y = 0; y < dh; ++y)
+    std::copy_n(from + static_cast<std::ptrdiff_t>(dst.top + y) * fs + dst.left * 4, dw * 4, to + static_cast<std::ptrdiff_t>(y) * ts);
+  cairo_surface_destroy(place);
+  cairo_surface_mark_dirty(copy);
+  if (entries.size() >= kCopiesPerPicture) {
+    cairo_surface_destroy(entries.front().surface);
+    entries.erase(entries.begin());
+  }
+  entries.push_back({src, dst, copy});
+  return cairo_surface_reference(copy);
+}
+
+}  // namespace
+
+bool CCanvas::DirectImage(cairo_surface_t* image, const RECT& src, const RECT& dst) {
+  const qova::dui::DirectPixels* to = Direct(dst);
+  if (!to || cairo_surface_get_type(image) != CAIRO_SURFACE_TYPE_IMAGE) return false;
+  const cairo_format_t format = cairo_image_surface_get_format(image);
+  if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return false;
+  const int dw = RectW(dst), dh = RectH(dst);
+  cairo_surface_t* from = nullptr;
+  RECT part = src;
+  if (RectW(src) != dw || RectH(src) != dh) {
+    from = ScaledCopy(image, src, dst);
+    if (!from) return false;
+    part = RECT{0, 0, dw, dh};
+  } else {
+    from = cairo_surface_reference(image);
+  }
+  cairo_surface_flush(from);
+  const bool alpha = cairo_image_surface_get_format(from) == CAIRO_FORMAT_ARGB32;
+  pixman_image_t* pixels = pixman_image_create_bits(
+      alpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, cairo_image_surface_get_width(from), cairo_image_surface_get_height(from),
+      reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(from)), cairo_image_surface_get_stride(from));
+  RECT box;
+  if (pixels && IntersectRect(&box, dst, to->clip)) {
+    cairo_surface_flush(surface_);
+    pixman_image_composite32(PIXMAN_OP_OVER, pixels, nullptr, to->image, part.left + (box.left - dst.left),
+                             part.top + (box.top - dst.top), 0, 0, box.left, box.top, RectW(box), RectH(box));
+    cairo_surface_mark_dirty_rectangle(surface_, box.left, box.top, RectW(box), RectH(box));
+  }
+  if (pixels) pixman_image_unref(pixels);
+  cairo_surface_destroy(from);
+  return pixels != nullptr;
+}
+
+void CCanvas::DrawSubImage(cairo_surface_t* image, const RECT& src, const RECT& dst, bool xtiled, bool ytiled,
+                           const ImageBlit& blit) {
+  const int sw = RectW(src), sh = RectH(src), dw = RectW(dst), dh = RectH(dst);
+  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
+  // Plain pictures go straight in; tints, fades and tiles through cairo.
+  if (!blit.tint && blit.fade >= 255 && !xtiled && !ytiled && DirectImage(image, src, dst)) return;
+  Guard(dst);
+  cairo_pattern_t* pat = SubImagePattern(image, src, dst, xtiled, ytiled);
   cairo_save(cr_);
   cairo_rectangle(cr_, dst.left, dst.top, dw, dh);
   cairo_clip(cr_);
@@ -561,12 +699,10 @@ void CCanvas::DrawSubImage(cairo_surface_t* image, const RECT& src, const RECT& 
   }
   cairo_restore(cr_);
   cairo_pattern_destroy(pat);
-  cairo_surface_destroy(sub);
 }
 
 void CCanvas::DrawSurface(cairo_surface_t* image, const ImageBlit& blit) {
   if (!cr_ || !image || IsRectEmpty(blit.dest) || blit.fade == 0) return;
-  Guard(blit.dest);
   const int iw = cairo_image_surface_get_width(image);
   const int ih = cairo_image_surface_get_height(image);
   RECT src = blit.source;
