@@ -591,8 +591,9 @@ int Differences(const CCanvas& a, const CCanvas& b) {
   return differ;
 }
 
-// Rounded fills and ellipses come from coverage kept per size, borders go
-// in as boxes, clips are set on the context only when cairo draws: the
+// Rounded fills, rounded borders and ellipses come from coverage kept per
+// size, square borders and straight lines go in as boxes, clips are set on
+// the context only when cairo draws: the
 // pixels must be what cairo draws itself, at every offset and size (a new
 // size is a new shape), opaque and translucent, cut by rectangles and by
 // rounded clips, over a background that is not one colour.
@@ -623,6 +624,18 @@ TEST(Canvas, KeptShapesAndLazyClipsMatchCairo) {
       c.DrawRect(moved, 1 + s.round % 3, s.colour);
       OffsetRectBy(moved, 2, 60);
       c.DrawRect(moved, 1, s.colour | 0xFF000000u, PS_DASH);
+      OffsetRectBy(moved, 1, 160);  // below the clipped part
+      c.DrawRoundRect(moved, s.round, s.round, 1 + s.round % 3, s.colour);
+      OffsetRectBy(moved, 0, 50);
+      c.DrawEllipse(moved, 1 + s.round % 2, s.colour);
+    }
+    for (int size = 1; size <= 4; ++size) {  // lines across, down, and one that is neither
+      const int x = 10 + size * 50;
+      c.DrawLine(x, 530, x + 37, 530, size, 0xFFE6E8EC);
+      c.DrawLine(x, 540, x, 570, size, 0x80FF8000);
+      c.DrawLine(x + 10, 560, x + 10, 541, size, 0xFF3D8BFD);
+      c.DrawLine(x + 20, 545, x + 40, 575, size, 0xFF11AA55);
+      c.DrawLine(x + 30, 540, x + 45, 540, size, 0xFF11AA55, PS_DOT);
     }
     {
       // Cut by rectangles, nested, with a rounded clip inside that a fill
@@ -646,7 +659,7 @@ TEST(Canvas, KeptShapesAndLazyClipsMatchCairo) {
     }
     EXPECT_EQ(c.GetClipBox().right, c.Width());  // every clip popped
   };
-  CCanvas direct(240, 420), viaCairo(240, 420);
+  CCanvas direct(240, 580), viaCairo(240, 580);
   viaCairo.Context();
   paint(direct);
   paint(viaCairo);
@@ -654,7 +667,7 @@ TEST(Canvas, KeptShapesAndLazyClipsMatchCairo) {
   EXPECT_GT(qova::dui::KeptCoverageCount(), 8u);
   // Kept shapes forgotten and made again draw the same.
   qova::dui::DropKeptCoverage();
-  CCanvas again(240, 420);
+  CCanvas again(240, 580);
   paint(again);
   EXPECT_EQ(Differences(again, viaCairo), 0);
 }

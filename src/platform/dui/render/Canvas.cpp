@@ -325,16 +325,28 @@ bool CCanvas::DirectFill(const RECT* boxes, std::size_t count, DWORD argb) {
 namespace {
 enum ShapeKind { kRoundRect = 1, kEllipse };
 
-// The kept shapes' paths at the origin (round rectangles: radii a and b).
+// The kept shapes' paths at the origin (round rectangles: radii a and b),
+// as the canvas draws them: a border's path lies half its pen inside.
 void ShapeAt(cairo_t* cr, const qova::dui::ShapeKey& k) {
   const RECT rc{0, 0, k.width, k.height};
+  const double half = k.line / 2.0;
   switch (k.kind) {
-    case kRoundRect: RoundRectPath(cr, 0, 0, k.width, k.height, k.a, k.b); break;
-    case kEllipse: EllipsePath(cr, rc, 0); break;
+    case kRoundRect:
+      RoundRectPath(cr, half, half, std::max(0.0, k.width - 2 * half), std::max(0.0, k.height - 2 * half), k.a, k.b);
+      break;
+    case kEllipse: EllipsePath(cr, rc, half); break;
     default: break;
   }
 }
 }  // namespace
+
+bool CCanvas::DirectShape(const qova::dui::ShapeKey& key, const RECT& rc, DWORD argb) {
+  if (ArgbA(argb) != 255 || !antialias_ || !Direct(rc)) return false;
+  const qova::dui::ShapeCoverage* shape = qova::dui::KeptCoverage(key, ShapeAt);
+  if (!shape) return false;
+  qova::dui::CompositeCoverage(direct_, *shape, rc.left, rc.top, direct_.clip, OpaquePixel(argb));
+  return true;
+}
 
 void CCanvas::FillRoundShape(const RECT& rc, double rx, double ry, DWORD argb, std::size_t clips) {
   // Only the first `clips` clips cut it (the one it fills is not among them).
@@ -435,6 +447,7 @@ void CCanvas::DrawRect(const RECT& rc, int size, DWORD argb, int style) {
 
 void CCanvas::DrawRoundRect(const RECT& rc, int width, int height, int size, DWORD argb, int style) {
   if (!cr_ || IsRectEmpty(rc) || size <= 0) return;
+  if (style == PS_SOLID && DirectShape({kRoundRect, RectW(rc), RectH(rc), width / 2.0, height / 2.0, size}, rc, argb)) return;
   Guard(rc);
   const double half = size / 2.0;
   SetSource(argb);
@@ -451,11 +464,18 @@ void CCanvas::FillRoundRect(const RECT& rc, int width, int height, DWORD argb) {
 
 void CCanvas::DrawLine(int x1, int y1, int x2, int y2, int size, DWORD argb, int style) {
   if (!cr_ || size <= 0) return;
+  // Odd widths sit on pixel centres so a 1-pixel line covers one pixel row.
+  const double off = (size % 2) ? 0.5 : 0.0;
+  if (style == PS_SOLID && antialias_ && (x1 == x2) != (y1 == y2)) {
+    // Across or down with butt ends: a box of whole pixels.
+    const LONG across = (size - (size % 2)) / 2;  // the pen's half below the centre line
+    const RECT box = y1 == y2 ? RECT{std::min(x1, x2), y1 - across, std::max(x1, x2), y1 - across + size}
+                              : RECT{x1 - across, std::min(y1, y2), x1 - across + size, std::max(y1, y2)};
+    if (DirectFill(&box, 1, argb)) return;
+  }
   Guard(RECT{std::min(x1, x2) - size, std::min(y1, y2) - size, std::max(x1, x2) + size, std::max(y1, y2) + size});
   SetSource(argb);
   ApplyPen(size, style);
-  // Odd widths sit on pixel centres so a 1-pixel line covers one pixel row.
-  const double off = (size % 2) ? 0.5 : 0.0;
   const double xo = (y1 == y2) ? 0.0 : off;
   const double yo = (x1 == x2) ? 0.0 : off;
   cairo_move_to(cr_, x1 + xo, y1 + yo);
@@ -465,13 +485,7 @@ void CCanvas::DrawLine(int x1, int y1, int x2, int y2, int size, DWORD argb, int
 
 void CCanvas::FillEllipse(const RECT& rc, DWORD argb) {
   if (!cr_ || IsRectEmpty(rc)) return;
-  if (ArgbA(argb) == 255 && antialias_ && Direct(rc)) {
-    const qova::dui::ShapeKey key{kEllipse, RectW(rc), RectH(rc), 0, 0};
-    if (const qova::dui::ShapeCoverage* shape = qova::dui::KeptCoverage(key, ShapeAt)) {
-      qova::dui::CompositeCoverage(direct_, *shape, rc.left, rc.top, direct_.clip, OpaquePixel(argb));
-      return;
-    }
-  }
+  if (DirectShape({kEllipse, RectW(rc), RectH(rc), 0, 0, 0}, rc, argb)) return;
   Guard(rc);
   SetSource(argb);
   EllipsePath(cr_, rc, 0);
@@ -480,6 +494,7 @@ void CCanvas::FillEllipse(const RECT& rc, DWORD argb) {
 
 void CCanvas::DrawEllipse(const RECT& rc, int size, DWORD argb) {
   if (!cr_ || IsRectEmpty(rc) || size <= 0) return;
+  if (DirectShape({kEllipse, RectW(rc), RectH(rc), 0, 0, size}, rc, argb)) return;
   Guard(rc);
   SetSource(argb);
   ApplyPen(size, PS_SOLID);

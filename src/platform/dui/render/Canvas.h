@@ -150,6 +150,9 @@ class CCanvas {
   // Fills the boxes with the colour straight into the pixels (as cairo
   // would, OVER); false, having drawn nothing, where cairo must draw.
   bool DirectFill(const RECT* boxes, std::size_t count, DWORD argb);
+  // The kept shape drawn over rc in an opaque colour as cairo would; false
+  // where cairo must draw it.
+  bool DirectShape(const qova::dui::ShapeKey& key, const RECT& rc, DWORD argb);
   // The rounded rectangle rc filled, cut by the first `clips` clips only.
   void FillRoundShape(const RECT& rc, double rx, double ry, DWORD argb, std::size_t clips);
   void SetSource(DWORD argb);

@@ -23,6 +23,7 @@ struct KeyHash {
     mix(static_cast<std::size_t>(k.width) << 16 | static_cast<std::size_t>(k.height));
     mix(std::hash<double>()(k.a));
     mix(std::hash<double>()(k.b));
+    mix(static_cast<std::size_t>(k.line));
     return h;
   }
 };
@@ -45,7 +46,14 @@ std::unique_ptr<ShapeCoverage> Rasterise(const ShapeKey& key, ShapePath path) {
   cairo_t* cr = cairo_create(s);
   cairo_set_source_rgba(cr, 1, 1, 1, 1);
   path(cr, key);
-  cairo_fill(cr);
+  if (key.line > 0) {
+    cairo_set_line_width(cr, key.line);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+    cairo_stroke(cr);
+  } else {
+    cairo_fill(cr);
+  }
   cairo_destroy(cr);
   cairo_surface_flush(s);
   auto shape = std::make_unique<ShapeCoverage>();

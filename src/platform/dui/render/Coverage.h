@@ -19,6 +19,7 @@ struct ShapeKey {
   int kind = 0;
   int width = 0, height = 0;
   double a = 0, b = 0;  // the kind's own measures (corner radii)
+  int line = 0;         // a solid pen's width the path is stroked with; 0: filled
   bool operator==(const ShapeKey&) const = default;
 };
 // Adds the shape's path at the origin to cr.
@@ -34,7 +35,8 @@ struct ShapeCoverage {
   std::vector<Run> runs;
 };
 
-// The kept coverage of the shape, antialiased as cairo's default fill does;
+// The kept coverage of the shape, antialiased as cairo's default fill (or
+// stroke with butt caps and mitred joins) does;
 // null where the shape is too large to keep.
 const ShapeCoverage* KeptCoverage(const ShapeKey& key, ShapePath path);
 // How many shapes this thread keeps, and forgetting them.
