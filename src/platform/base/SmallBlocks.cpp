@@ -1,5 +1,6 @@
 #include "platform/base/SmallBlocks.h"
 
+#include <array>
 #include <cstdint>
 
 namespace {
@@ -11,9 +12,13 @@ constexpr bool kPooled = dui::kSmallBlocksPooled;
 constexpr std::size_t kGrain = 16;
 constexpr std::size_t kClasses = 257;
 constexpr std::size_t kKeepBytes = 512 * 1024;
-constexpr std::uint32_t KeepFor(std::size_t c) {
-  return c == 0 ? 64 : static_cast<std::uint32_t>(kKeepBytes / (c * kGrain) > 64 ? kKeepBytes / (c * kGrain) : 64);
-}
+// (A table: a division on every free would cost more than the rest of it.)
+constexpr auto kKeepFor = [] {
+  std::array<std::uint32_t, kClasses> keep{};
+  for (std::size_t c = 0; c < kClasses; ++c)
+    keep[c] = c == 0 ? 64 : static_cast<std::uint32_t>(kKeepBytes / (c * kGrain) > 64 ? kKeepBytes / (c * kGrain) : 64);
+  return keep;
+}();
 
 struct FreeBlock {
   FreeBlock* next;
@@ -71,7 +76,7 @@ void FreeSmall(void* p, std::size_t size) noexcept {
       t_reaper.Touch();
       t_lists.state = 1;
     }
-    if (t_lists.state == 1 && t_lists.count[c] < KeepFor(c)) {
+    if (t_lists.state == 1 && t_lists.count[c] < kKeepFor[c]) {
       auto* b = static_cast<FreeBlock*>(p);
       b->next = t_lists.head[c];
       t_lists.head[c] = b;

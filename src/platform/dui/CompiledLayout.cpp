@@ -1,7 +1,10 @@
 #include "platform/dui/CompiledLayout.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <cstring>
+#include <cwchar>
 #include <limits>
 #include <unordered_map>
 
@@ -60,6 +63,17 @@ std::uint32_t Intern(WideChars& chars, const char* utf8, Interned& interned) {
   it->second = at;
   AppendWide(chars, utf8);
   return at;
+}
+
+constexpr std::size_t kSlots = 64;
+std::size_t Slot(const char* name) {
+  return (static_cast<unsigned char>(name[0]) * 31u + static_cast<unsigned char>(name[1])) & (kSlots - 1);
+}
+
+// Whether the name `name` stands at `p` (and does not go on).
+bool IsNameAt(const char* p, const char* end, std::string_view name) {
+  return static_cast<std::size_t>(end - p) >= name.size() && std::memcmp(p, name.data(), name.size()) == 0 &&
+         !Is(p[name.size()], kName);
 }
 
 const char* FindText(const char* from, const char* end, std::string_view what) {
@@ -124,7 +138,9 @@ void CompiledLayout::Clear() {
 void CompiledLayout::Compile() {
   Interned interned;
   std::vector<std::int64_t> lastAt;  // per open level: the previous sibling element, or -1
+  std::vector<std::int64_t> openAt;  // per open level: the element, or -1
   lastAt.push_back(-1);
+  openAt.push_back(-1);
   pugi::xml_node n = doc.first_child();
   while (n) {
     bool descend = false;
@@ -138,17 +154,22 @@ void CompiledLayout::Compile() {
       node.tag = tag;
       node.kind = KindOf(n.name());
       node.firstAttr = static_cast<std::uint32_t>(attrs.size());
-      for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
-        attrs.push_back(Attr{Intern(chars, a.name(), interned), Intern(chars, a.value(), interned)});
+      for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+        const std::uint32_t name = Intern(chars, a.name(), interned);
+        attrs.push_back(Attr{name, Intern(chars, a.value(), interned),
+                             static_cast<std::uint32_t>(std::wcslen(chars.data() + name))});
+      }
       node.attrCount = static_cast<std::uint32_t>(attrs.size()) - node.firstAttr;
       node.hasChildren = static_cast<bool>(n.find_child([](pugi::xml_node c) { return c.type() == pugi::node_element; }));
       nodes.push_back(node);
       if (lastAt.back() >= 0) nodes[static_cast<std::size_t>(lastAt.back())].next = index;
+      if (openAt.back() >= 0) ++nodes[static_cast<std::size_t>(openAt.back())].children;
       lastAt.back() = index;
       descend = nodes.back().hasChildren;
     }
     if (descend) {
       lastAt.push_back(-1);
+      openAt.push_back(static_cast<std::int64_t>(nodes.size()) - 1);
       n = n.first_child();
       continue;
     }
@@ -157,6 +178,7 @@ void CompiledLayout::Compile() {
       n = n.parent();
       if (!n || n == doc) return;
       lastAt.pop_back();
+      openAt.pop_back();
     }
     n = n.next_sibling();
   }
@@ -183,7 +205,16 @@ bool CompiledLayout::Scan(const std::string& text) {
   };
   std::vector<Level> levels{{-1, -1}};
   std::string unescaped;
-  std::uint32_t lastTag = 0;
+  // Tags and attribute names repeat: the last of each first two bytes is
+  // kept, and a name met again is not copied again.
+  std::vector<Kind> tagKinds;
+  std::uint32_t tagSlots[kSlots];
+  std::fill(std::begin(tagSlots), std::end(tagSlots), ~0u);
+  struct KnownName {
+    std::uint32_t at = 0, length = 0;  // in `chars`; its bytes at `from`
+    const char* from = nullptr;
+  };
+  KnownName names[kSlots];
   for (;;) {
     if (levels.size() == 1) {
       // Outside the root only white space, comments and instructions.
@@ -223,26 +254,35 @@ bool CompiledLayout::Scan(const std::string& text) {
       levels.pop_back();
       continue;
     }
-    // A start tag.
+    // A start tag; the tag met last with its first two bytes is tried first.
     if (!Is(*p, kNameStart)) return false;
-    const char* const name = p;
-    while (Is(*p, kName)) ++p;
+    const std::size_t slot = Slot(p);
+    std::uint32_t tagIndex = tagSlots[slot];
+    if (tagIndex < tags.size() && IsNameAt(p, end, tags[tagIndex])) {
+      p += tags[tagIndex].size();
+    } else {
+      const char* const name = p;
+      while (Is(*p, kName)) ++p;
+      const std::string_view tag(name, static_cast<std::size_t>(p - name));
+      tagIndex = 0;
+      while (tagIndex < tags.size() && tags[tagIndex] != tag) ++tagIndex;
+      if (tagIndex == tags.size()) {
+        tags.emplace_back(tag);
+        tagKinds.push_back(KindOf(tag));
+      }
+      tagSlots[slot] = tagIndex;
+    }
     if (*p != '>' && *p != '/' && !Is(*p, kSpace)) return false;
-    const std::string_view tag(name, static_cast<std::size_t>(p - name));
     const auto index = static_cast<std::uint32_t>(nodes.size());
     Node& node = nodes.emplace_back();
-    if (lastTag >= tags.size() || tags[lastTag] != tag) {
-      lastTag = 0;
-      while (lastTag < tags.size() && tags[lastTag] != tag) ++lastTag;
-      if (lastTag == tags.size()) tags.emplace_back(tag);
-    }
-    node.tag = lastTag;
-    node.kind = KindOf(tag);
+    node.tag = tagIndex;
+    node.kind = tagKinds[tagIndex];
     node.firstAttr = static_cast<std::uint32_t>(attrs.size());
     node.at = static_cast<std::uint32_t>(start - begin);
     Level& level = levels.back();
     if (level.last >= 0) nodes[static_cast<std::size_t>(level.last)].next = index;
     else if (level.open >= 0) nodes[static_cast<std::size_t>(level.open)].hasChildren = true;
+    if (level.open >= 0) ++nodes[static_cast<std::size_t>(level.open)].children;
     level.last = index;
     bool opens = false;
     for (;;) {
@@ -261,10 +301,21 @@ bool CompiledLayout::Scan(const std::string& text) {
       // and value are copied wide as they are read.
       if (!Is(*p, kNameStart)) return false;
       Attr attr;
-      attr.name = static_cast<std::uint32_t>(chars.size());
-      wchar_t* out = chars.Room();
-      while (Is(*p, kName)) *out++ = static_cast<wchar_t>(*p++);
-      *out++ = L'\0';
+      KnownName& known = names[Slot(p)];
+      if (known.from && IsNameAt(p, end, std::string_view(known.from, known.length))) {
+        attr.name = known.at;
+        attr.nameLength = known.length;
+        p += known.length;
+      } else {
+        attr.name = static_cast<std::uint32_t>(chars.size());
+        wchar_t* out = chars.Room();
+        const char* const key = p;
+        while (Is(*p, kName)) *out++ = static_cast<wchar_t>(*p++);
+        *out++ = L'\0';
+        chars.Commit(out);
+        attr.nameLength = static_cast<std::uint32_t>(p - key);
+        known = KnownName{attr.name, attr.nameLength, key};
+      }
       while (Is(*p, kSpace)) ++p;
       if (*p != '=') return false;
       ++p;
@@ -272,7 +323,7 @@ bool CompiledLayout::Scan(const std::string& text) {
       if (*p != '"' && *p != '\'') return false;
       const unsigned char stop = kNotPlain | (*p == '"' ? kDoubleQuote : kSingleQuote);
       const char* const value = ++p;
-      chars.Commit(out);
+      wchar_t* out = chars.Room();
       attr.value = static_cast<std::uint32_t>(chars.size());
       while (!Is(*p, stop)) *out++ = static_cast<wchar_t>(*p++);
       if (*p != value[-1]) {

@@ -50,12 +50,14 @@ struct CompiledLayout {
   enum class Kind : std::uint8_t { Control, Include, Resource };
   struct Attr {
     std::uint32_t name, value;  // offsets into `chars`, NUL-terminated there
+    std::uint32_t nameLength;
   };
   struct Node {
     pugi::xml_node xml;  // null when scanned
     std::uint32_t tag;   // index into `tags`
     std::uint32_t firstAttr, attrCount;
     std::uint32_t next = 0;    // the next sibling element, 0 for none
+    std::uint32_t children = 0;  // child elements
     bool hasChildren = false;  // the first child element is the next node
     Kind kind = Kind::Control;
     // Scanned: where the element's start tag lies in `source`.

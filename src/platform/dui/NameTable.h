@@ -16,6 +16,12 @@ namespace dui {
 wchar_t FoldNameChar(wchar_t c);
 std::size_t HashNameNoCase(std::wstring_view s);
 bool SameNameNoCase(std::wstring_view a, std::wstring_view b);
+// The hash the table keeps for a name.
+inline std::uint32_t NameHash(std::wstring_view s) { return static_cast<std::uint32_t>(HashNameNoCase(s)); }
+
+// `NameOf` answers an object's name; if it also has a static Hash(object)
+// answering NameHash of that name (kept by the object), the table reads
+// that instead of hashing the name again.
 
 template <class T, class NameOf>
 class NameTable {
@@ -23,7 +29,7 @@ class NameTable {
   // The first object of the name, or nullptr.
   T* Find(std::wstring_view name) const {
     if (slots_.empty() || name.empty()) return nullptr;
-    const Slot* s = Locate(name, HashNameNoCase(name));
+    const Slot* s = Locate(name, NameHash(name));
     return s && s->first ? s->first : nullptr;
   }
 
@@ -33,7 +39,7 @@ class NameTable {
     const std::wstring_view name = NameOf()(object);
     if (name.empty()) return;
     if ((used_ + 1) * 10 > slots_.size() * 7) Grow();  // at most 70 % full
-    const std::size_t hash = HashNameNoCase(name);
+    const std::uint32_t hash = HashOf(object, name);
     if (Slot* s = Locate(name, hash)) {
       if (s->first == object) return;
       if (!s->more) s->more = std::make_unique<std::vector<T*>>();
@@ -58,7 +64,7 @@ class NameTable {
   void Remove(T* object) {
     const std::wstring_view name = NameOf()(object);
     if (slots_.empty() || name.empty()) return;
-    Slot* s = Locate(name, HashNameNoCase(name));
+    Slot* s = Locate(name, HashOf(object, name));
     if (!s) return;
     if (s->first != object) {
       if (s->more) s->more->erase(std::remove(s->more->begin(), s->more->end(), object), s->more->end());
@@ -78,14 +84,19 @@ class NameTable {
   std::size_t Size() const { return live_; }
 
  private:
+  static std::uint32_t HashOf(const T* object, std::wstring_view name) {
+    if constexpr (requires { NameOf::Hash(object); }) return NameOf::Hash(object);
+    else return NameHash(name);
+  }
+
   struct Slot {
-    std::size_t hash = 0;
+    std::uint32_t hash = 0;
+    bool tombstone = false;
     T* first = nullptr;
     std::unique_ptr<std::vector<T*>> more;  // the others of the name, if any
-    bool tombstone = false;
   };
 
-  Slot* Locate(std::wstring_view name, std::size_t hash) const {
+  Slot* Locate(std::wstring_view name, std::uint32_t hash) const {
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
       const Slot& s = slots_[i];

@@ -39,6 +39,10 @@ class CContainerUI : public CControlUI, public IContainerUI {
   bool Remove(CControlUI* pControl, bool bDoNotDestroy = false) override;
   bool RemoveAt(int iIndex, bool bDoNotDestroy = false) override;
   void RemoveAll() override;
+  // Room for `count` children in all (a builder that knows how many come).
+  void ReserveItems(std::size_t count) {
+    if (count > m_items.capacity()) m_items.reserve(count);
+  }
 
   void DoEvent(TEventUI& event) override;
   void SetVisible(bool bVisible = true) override;

@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "platform/base/SmallBlocks.h"
+#include "platform/dui/NameTable.h"
 #include "platform/dui/UIManager.h"
 #include "platform/dui/UIResourceManager.h"
 
@@ -41,11 +42,18 @@ void CControlUI::SetName(LPCTSTR pstrName) {
   // A registered control keeps the manager's name table current.
   if (m_pManager && m_bRegistered) {
     m_pManager->UnregisterName(this);
-    m_sName.Assign(name);
+    AssignName(name);
     m_pManager->RegisterControl(this);
   } else {
-    m_sName.Assign(name);
+    AssignName(name);
   }
+}
+
+// The name's hash is taken while its characters are at hand: the name table
+// reads it instead of the characters.
+void CControlUI::AssignName(std::wstring_view name) {
+  m_sName.Assign(name);
+  m_nNameHash = dui::NameHash(name);
 }
 
 LPCTSTR CControlUI::GetClass() const { return L"ControlUI"; }
@@ -358,6 +366,8 @@ void CControlUI::Invalidate() {
 }
 
 void CControlUI::NeedUpdate() {
+  // Not in a window yet (a tree being built): only the flag to set.
+  if (!m_pManager && m_bUpdateNeeded) return;
   if (!IsVisible()) return;
   m_bUpdateNeeded = true;
   Invalidate();

@@ -4,6 +4,7 @@
 // (fixed/min/max sizes, padding, float position), colours and images as the
 // layouts give them, and a place in the tree of its paint manager.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <new>
@@ -236,6 +237,7 @@ class CControlUI {
   void Translate(CDuiString& text) const;
   // Sets the own text; answers whether it changed.
   bool AssignText(LPCTSTR pstrText);
+  void AssignName(std::wstring_view name);
 
   CPaintManagerUI* m_pManager = nullptr;
   CControlUI* m_pParent = nullptr;
@@ -243,14 +245,15 @@ class CControlUI {
   IListItemUI* m_pAsListItem = nullptr;
   IListOwnerUI* m_pAsListOwner = nullptr;
   CDuiString m_sName;
-  bool m_bUpdateNeeded = true;
-  bool m_bMenuUsed = false;
+  std::uint32_t m_nNameHash = 0;  // of m_sName, for the manager's name table
   RECT m_rcItem{};
   RECT m_rcPadding{};
   SIZE m_cXY{};
   SIZE m_cxyFixed{};
   SIZE m_cxyMin{};
   SIZE m_cxyMax{9999, 9999};
+  bool m_bUpdateNeeded = true;
+  bool m_bMenuUsed = false;
   bool m_bVisible = true;
   bool m_bInternVisible = true;
   bool m_bEnabled = true;

@@ -212,11 +212,36 @@ SIZE ParseSize(const wchar_t* value);
 bool ParseBool(const wchar_t* value);
 int ParseInt(const wchar_t* value, int fallback = 0);
 
+// The name of the attribute a builder is setting and its length, while it
+// sets it: each class of the control's SetAttribute chain takes the length
+// from here instead of counting it again. Only that one pointer is
+// answered; names that come another way are counted.
+struct KnownAttrName {
+  const wchar_t* name = nullptr;
+  std::size_t length = 0;
+};
+inline thread_local KnownAttrName t_knownAttrName;
+
+class AttrNameHint {
+ public:
+  AttrNameHint(const wchar_t* name, std::size_t length) : saved_(t_knownAttrName) { t_knownAttrName = {name, length}; }
+  ~AttrNameHint() { t_knownAttrName = saved_; }
+  AttrNameHint(const AttrNameHint&) = delete;
+  AttrNameHint& operator=(const AttrNameHint&) = delete;
+
+ private:
+  KnownAttrName saved_;
+};
+
 // An attribute name as the SetAttribute chains compare it: the length is
 // taken once, and each comparison with a literal is an inline byte compare.
 class AttrName {
  public:
   explicit AttrName(const wchar_t* s) : p_(s ? s : L"") {
+    if (p_ == t_knownAttrName.name) {
+      n_ = t_knownAttrName.length;
+      return;
+    }
     while (p_[n_]) ++n_;
   }
   template <std::size_t N>

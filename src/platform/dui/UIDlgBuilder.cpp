@@ -66,11 +66,14 @@ class WideArg {
       buf_[n] = static_cast<wchar_t>(*p);
     }
     buf_[n] = 0;
+    size_ = n;
   }
   const wchar_t* c_str() const { return ptr_; }
+  std::size_t size() const { return ptr_ == buf_ ? size_ : static_cast<std::size_t>(heap_.GetLength()); }
 
  private:
   wchar_t buf_[96];
+  std::size_t size_ = 0;
   CDuiString heap_;
   const wchar_t* ptr_ = buf_;
 };
@@ -111,13 +114,14 @@ struct XmlWalk {
   pugi::xml_node Xml(Node n, pugi::xml_document&) const { return n; }
   CompiledLayout::Kind KindOf(Node n) const { return CompiledLayout::KindOf(n.name()); }
   bool HasChildren(Node n) const { return Valid(First(n)); }
+  std::size_t ChildCount(Node) const { return 0; }  // not counted
   const char* Tag(Node n) const { return n.name(); }
   int TagIndex(Node) const { return -1; }
   template <class F>
   void Attributes(Node n, F&& apply) const {
     for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
       WideArg name(a.name()), value(a.value());
-      apply(name.c_str(), value.c_str());
+      apply(name.c_str(), name.size(), value.c_str());
     }
   }
 };
@@ -133,12 +137,14 @@ struct CompiledWalk {
   pugi::xml_node Xml(Node n, pugi::xml_document& holder) const { return layout.Detached(*n, holder); }
   CompiledLayout::Kind KindOf(Node n) const { return n->kind; }
   bool HasChildren(Node n) const { return n->hasChildren; }
+  std::size_t ChildCount(Node n) const { return n->children; }
   const char* Tag(Node n) const { return layout.tags[n->tag].c_str(); }
   int TagIndex(Node n) const { return static_cast<int>(n->tag); }
   template <class F>
   void Attributes(Node n, F&& apply) const {
     const CompiledLayout::Attr* a = layout.attrs.data() + n->firstAttr;
-    for (const CompiledLayout::Attr* end = a + n->attrCount; a != end; ++a) apply(layout.Chars(a->name), layout.Chars(a->value));
+    for (const CompiledLayout::Attr* end = a + n->attrCount; a != end; ++a)
+      apply(layout.Chars(a->name), static_cast<std::size_t>(a->nameLength), layout.Chars(a->value));
   }
 };
 
@@ -449,7 +455,10 @@ struct BuilderImpl {
         continue;
       }
       if (walk.HasChildren(child)) {
-        if (control->AsContainer()) ParseChildren(walk, walk.First(child), control, depth);
+        if (CContainerUI* box = control->AsContainer()) {
+          box->ReserveItems(walk.ChildCount(child));
+          ParseChildren(walk, walk.First(child), control, depth);
+        }
         else Error("<" + std::string(tag) + "> holds no children; its elements are left out");
       }
       // A default list met among the children replaces what was looked up.
@@ -484,7 +493,10 @@ struct BuilderImpl {
     // Only the control itself: its children have had their turn.
     if (manager) control->CControlUI::SetManager(manager, parent, false);
     if (!list.IsEmpty()) control->ApplyAttributeList(list);
-    walk.Attributes(node, [control](const wchar_t* name, const wchar_t* value) { control->SetAttribute(name, value); });
+    walk.Attributes(node, [control](const wchar_t* name, std::size_t length, const wchar_t* value) {
+      const dui::AttrNameHint hint(name, length);
+      control->SetAttribute(name, value);
+    });
     if (manager) {
       // (No parent yet either: Place adds it.)
       control->CControlUI::SetManager(nullptr, nullptr, false);
@@ -552,7 +564,9 @@ struct BuilderImpl {
     if (std::string_view(walk.Tag(root)) == "Window") {
       // An included file's window settings do not change the window.
       if (manager && depth == 0) {
-        walk.Attributes(root, [this](const wchar_t* name, const wchar_t* value) { manager->SetWindowAttribute(name, value); });
+        walk.Attributes(root, [this](const wchar_t* name, std::size_t, const wchar_t* value) {
+          manager->SetWindowAttribute(name, value);
+        });
       }
       CControlUI* result = walk.HasChildren(root) ? ParseChildren(walk, walk.First(root), nullptr, depth) : nullptr;
       if (!result) Error("the window holds no control");

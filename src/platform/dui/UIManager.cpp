@@ -106,6 +106,8 @@ std::wstring_view CPaintManagerUI::ControlName::operator()(const CControlUI* c) 
   return c->m_sName.view();
 }
 
+std::uint32_t CPaintManagerUI::ControlName::Hash(const CControlUI* c) { return c->m_nNameHash; }
+
 // ---------------------------------------------------------------------------
 // CDPI
 

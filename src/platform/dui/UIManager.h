@@ -416,6 +416,7 @@ class CPaintManagerUI {
   // Registered controls by name, without regard to case.
   struct ControlName {
     std::wstring_view operator()(const CControlUI* c) const;
+    static std::uint32_t Hash(const CControlUI* c);
   };
   dui::NameTable<CControlUI, ControlName> m_names;
   // A control a dispatch watches: cleared when the control goes away.
