@@ -26,14 +26,17 @@ RenderResources& RenderResources::Shared() {
 
 TDrawInfo& RenderResources::DrawInfo(const CDuiString& image, const CDuiString& modify) {
   std::lock_guard<std::mutex> g(mutex_);
-  std::wstring key = image.str();
-  if (!modify.IsEmpty()) key += L'\x1F' + modify.str();
-  auto& slot = infos_[key];
-  if (!slot) {
-    slot = std::make_unique<TDrawInfo>();
-    slot->Parse(image, modify);
+  std::wstring joined;
+  std::wstring_view key = image.view();
+  if (!modify.IsEmpty()) {
+    joined = image.str() + L'\x1F' + modify.str();
+    key = joined;
   }
-  return *slot;
+  auto found = infos_.find(key);
+  if (found != infos_.end()) return *found->second;
+  auto info = std::make_unique<TDrawInfo>();
+  info->Parse(image, modify);
+  return *infos_.emplace(std::wstring(key), std::move(info)).first->second;
 }
 
 void RenderResources::ClearDrawInfos() {
@@ -56,9 +59,18 @@ RenderResources& ResourcesOf(CPaintManagerUI* manager) {
     if (RenderResources* r = hook(manager)) return *r;
   }
   RenderResources& shared = RenderResources::Shared();
-  // Pictures are looked up below the skin folder the program set.
-  const std::string skin = CPaintManagerUI::GetResourcePath().ToUtf8();
+  // Pictures are looked up below the skin folder the program set (checked
+  // again only when either folder changed since this thread last looked).
+  thread_local struct {
+    CDuiString skin;
+    std::string folder;
+  } seen;
+  const CDuiString& path = CPaintManagerUI::GetResourcePath();
+  if (path == seen.skin && shared.images.ResourcePath() == seen.folder) return shared;
+  const std::string skin = path.ToUtf8();
   if (!skin.empty() && shared.images.ResourcePath() != (skin.back() == '/' ? skin : skin + "/")) shared.images.SetResourcePath(skin);
+  seen.skin = path;
+  seen.folder = shared.images.ResourcePath();
   return shared;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/dui/render/Canvas.h"
@@ -36,8 +37,13 @@ class RenderResources {
   static RenderResources& Shared();
 
  private:
+  // Looked up by view: a repaint builds no key string.
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::wstring_view k) const { return std::hash<std::wstring_view>()(k); }
+  };
   std::mutex mutex_;
-  std::unordered_map<std::wstring, std::unique_ptr<TDrawInfo>> infos_;
+  std::unordered_map<std::wstring, std::unique_ptr<TDrawInfo>, KeyHash, std::equal_to<>> infos_;
 };
 
 // How CRenderEngine finds the resources of a paint manager. The default gives
