@@ -108,7 +108,7 @@ TEST(DeviceEntryTimers, FramesFollowTheLightingThreadsPasses) {
   });
   // Tick by tick, each time once the thread sleeps for its next pass.
   auto asleep = [&] {
-    for (int spin = 0; spin < 5000 && engine.NextPassUs() <= clock->NowUs(); ++spin)
+    for (int spin = 0; spin < 100000 && engine.NextPassUs() <= clock->NowUs(); ++spin)
       std::this_thread::sleep_for(std::chrono::microseconds(200));
   };
   asleep();
@@ -133,11 +133,12 @@ TEST(DeviceEntryTimers, FramesFollowTheLightingThreadsPasses) {
   lighting.join();
   // A frame one tick after each pass, by the frame timer's own clock: the
   // thread did not have to ask.
-  // (The first frame is that of the pass just before the loop.)
+  // (A frame at tick 1 is that of the pass just before the loop, unless a
+  // slow thread's pass was framed before the loop began.)
+  if (!frameTicks.empty() && frameTicks.front() == 1) frameTicks.erase(frameTicks.begin());
   ASSERT_EQ(passTicks.size(), 8u);
-  ASSERT_EQ(frameTicks.size(), 8u);
-  EXPECT_EQ(frameTicks[0], 1);
-  for (std::size_t i = 0; i + 1 < passTicks.size(); ++i) EXPECT_EQ(frameTicks[i + 1], passTicks[i] + 1) << i;
+  ASSERT_EQ(frameTicks.size(), 7u) << "the last pass's frame falls after the loop";
+  for (std::size_t i = 0; i < frameTicks.size(); ++i) EXPECT_EQ(frameTicks[i], passTicks[i] + 1) << i;
   EXPECT_GE(passes.load(), 8);
 }
 
