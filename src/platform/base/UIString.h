@@ -1,8 +1,10 @@
 #pragma once
 // The toolkit's wide string. Wide characters are UTF-32 here; conversions to
-// and from UTF-8 go through qova::Utf8ToWideString / WideToUtf8String. A few
-// characters are kept inline; longer texts live in the per-thread small
-// blocks (controls hold many short texts, set once and rarely changed).
+// and from UTF-8 go through qova::Utf8ToWideString / WideToUtf8String. An
+// empty text or a single character is kept inline; longer texts live in the
+// per-thread small blocks (controls hold many texts, most of them empty:
+// a small string keeps the controls, which are walked again and again,
+// small).
 #include <cstdint>
 #include <cwchar>
 #include <functional>
@@ -107,7 +109,7 @@ class CDuiString {
   int SmallFormat(const wchar_t* fmt, ...);
 
  private:
-  static constexpr std::uint32_t kInline = 3;
+  static constexpr std::uint32_t kInline = 1;
 
   static CDuiString Joined(std::wstring_view a, std::wstring_view b);
   bool IsInline() const { return p_ == buf_; }

@@ -70,9 +70,33 @@ std::size_t Slot(const char* name) {
   return (static_cast<unsigned char>(name[0]) * 31u + static_cast<unsigned char>(name[1])) & (kSlots - 1);
 }
 
+// Whether `n` bytes at `a` and `b` are the same: names are short, so this
+// compares words inline (overlapping at the end) rather than calling memcmp.
+bool SameBytes(const char* a, const char* b, std::size_t n) {
+  auto word8 = [](const char* s) {
+    std::uint64_t w;
+    std::memcpy(&w, s, sizeof w);
+    return w;
+  };
+  auto word4 = [](const char* s) {
+    std::uint32_t w;
+    std::memcpy(&w, s, sizeof w);
+    return w;
+  };
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 < n; i += 8)
+      if (word8(a + i) != word8(b + i)) return false;
+    return word8(a + n - 8) == word8(b + n - 8);
+  }
+  if (n >= 4) return word4(a) == word4(b) && word4(a + n - 4) == word4(b + n - 4);
+  for (std::size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 // Whether the name `name` stands at `p` (and does not go on).
 bool IsNameAt(const char* p, const char* end, std::string_view name) {
-  return static_cast<std::size_t>(end - p) >= name.size() && std::memcmp(p, name.data(), name.size()) == 0 &&
+  return static_cast<std::size_t>(end - p) >= name.size() && SameBytes(p, name.data(), name.size()) &&
          !Is(p[name.size()], kName);
 }
 
