@@ -253,7 +253,7 @@ class SpareLayout {
 
  private:
   static constexpr std::size_t kKept = 4;
-  static constexpr std::size_t kMaxChars = 1 << 20;
+  static constexpr std::size_t kMaxChars = 1 << 18;
   static std::vector<std::unique_ptr<CompiledLayout>>& Spare() {
     thread_local std::vector<std::unique_ptr<CompiledLayout>> spare;
     return spare;

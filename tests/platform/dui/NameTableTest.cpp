@@ -2,12 +2,14 @@
 
 #include <deque>
 #include <string>
+#include <utility>
 
 #include "platform/dui/NameTable.h"
 
 namespace {
 
 struct Item {
+  explicit Item(std::wstring n) : name(std::move(n)) {}
   std::wstring name;
 };
 struct NameOf {
@@ -35,21 +37,42 @@ TEST(NameTable, FindsWithoutRegardToCaseAndKeepsDuplicatesInOrder) {
   EXPECT_EQ(t.Size(), 1u);
 }
 
-TEST(NameTable, StaysCorrectThroughGrowthAndChurn) {
-  std::deque<Item> items;
-  for (int i = 0; i < 3000; ++i) items.push_back(Item{L"control_" + std::to_wstring(i)});
+// Adds, churns and finds 3000 names in a table of `Table` over `ItemT`.
+template <class Table, class ItemT>
+void ChurnAndFind() {
+  std::deque<ItemT> items;
+  for (int i = 0; i < 3000; ++i) items.push_back(ItemT(L"control_" + std::to_wstring(i)));
   Table t;
-  for (Item& i : items) t.Add(&i);
+  for (ItemT& i : items) t.Add(&i);
   // Emptied slots must not end a later search early.
   for (int round = 0; round < 4; ++round) {
     for (std::size_t i = round % 2; i < items.size(); i += 2) t.Remove(&items[i]);
     for (std::size_t i = round % 2; i < items.size(); i += 2) t.Add(&items[i]);
   }
   ASSERT_EQ(t.Size(), items.size());
-  for (Item& i : items) ASSERT_EQ(t.Find(i.name), &i) << std::string(i.name.begin(), i.name.end());
-  for (Item& i : items) t.Remove(&i);
+  for (ItemT& i : items) ASSERT_EQ(t.Find(i.name), &i) << std::string(i.name.begin(), i.name.end());
+  EXPECT_EQ(t.Find(L"CONTROL_2999"), &items[2999]);
+  for (ItemT& i : items) t.Remove(&i);
   EXPECT_EQ(t.Size(), 0u);
   EXPECT_EQ(t.Find(L"control_7"), nullptr);
+}
+
+TEST(NameTable, StaysCorrectThroughGrowthAndChurn) { ChurnAndFind<Table, Item>(); }
+
+// Objects that keep their name's hash (as controls do) are found the same,
+// by any case of the name.
+struct HashedItem {
+  explicit HashedItem(std::wstring n) : name(std::move(n)), hash(dui::NameHash(name)) {}
+  std::wstring name;
+  std::uint32_t hash;
+};
+struct HashedNameOf {
+  std::wstring_view operator()(const HashedItem* i) const { return i->name; }
+  static std::uint32_t Hash(const HashedItem* i) { return i->hash; }
+};
+
+TEST(NameTable, ObjectsThatKeepTheirHashAreFoundTheSame) {
+  ChurnAndFind<dui::NameTable<HashedItem, HashedNameOf>, HashedItem>();
 }
 
 }  // namespace
