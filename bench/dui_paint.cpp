@@ -1,4 +1,5 @@
 // Painting an 800 x 572 window of 361 controls, all of it and one control,
+// and a keyboard preview's 126 tinted light bars,
 // each as a ratio to a plain cairo fill of the same surface measured in the
 // same run; and the wake-ups of an idle window's message loop and process.
 #include <benchmark/benchmark.h>
@@ -6,13 +7,17 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "platform/base/Thread.h"
 #include "platform/dui/UIlib.h"
 #include "platform/dui/render/Canvas.h"
+#include "platform/dui/render/Image.h"
 #include "platform/dui/x11/X11Backend.h"
 #include "platform/msg/MessageQueue.h"
 
@@ -125,6 +130,55 @@ void OneControlRepaint(benchmark::State& state) {
   state.counters["ratio_to_fill"] = fill > 0 ? paint / fill : 0;
 }
 
+// The keyboard page's preview while its lighting runs: 126 keys, each
+// with its light bar (the skin's own picture, stretched into the key as
+// the skin places it) tinted with the key's colour and value, every key
+// clipped to itself as a key's paint is.
+cairo_surface_t* LightBarPicture() {
+  const std::string path =
+      (std::filesystem::path(__FILE__).parent_path().parent_path() / "resources/skin/common/key_light_bar.png").string();
+  if (auto image = qova::dui::LoadImageFile(path, 0, nullptr)) return cairo_surface_reference(image->surface);
+  // Without the skin: a bar of the same size whose alpha falls off at the ends.
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 16, 4);
+  auto* px = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s));
+  const int stride = cairo_image_surface_get_stride(s) / 4;
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const std::uint32_t a = 255 - 30 * std::min(std::abs(2 * x - 15), 7);
+      px[y * stride + x] = a * 0x01010101u;
+    }
+  cairo_surface_mark_dirty(s);
+  return s;
+}
+
+void TintedKeyRow(benchmark::State& state) {
+  cairo_surface_t* bar = LightBarPicture();
+  CCanvas c(kWidth, kHeight);
+  c.Clear(0xFF1B1E24);
+  double paint = 0, fill = 0;
+  unsigned frame = 0;
+  for (auto _ : state) {
+    ++frame;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int k = 0; k < 126; ++k) {
+      const RECT key{12 + (k % 21) * 37, 300 + (k / 21) * 34, 12 + (k % 21) * 37 + 29, 300 + (k / 21) * 34 + 29};
+      CCanvas::ClipScope clip(c, key);
+      ImageBlit b;
+      b.dest = RECT{key.left + 4, key.top + 21, key.left + 25, key.top + 24};
+      b.tint = true;
+      const unsigned phase = (frame * 7 + static_cast<unsigned>(k) * 11) % 256;  // a wave across the keys
+      b.tintColor = 0xFF000000u | (phase << 16) | ((255 - phase) << 8) | 0x40;
+      b.tintValue = 255;
+      c.DrawSurface(bar, b);
+    }
+    cairo_surface_flush(c.Surface());
+    paint += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    fill += FillSeconds(c);
+  }
+  state.counters["ratio_to_fill"] = fill > 0 ? paint / fill : 0;
+  cairo_surface_destroy(bar);
+}
+
 // A shown window with no animation: its loop should sleep until something
 // happens. Counts the loop's wake-ups over half a second of idleness, on the
 // offscreen backend and, with a display, on X11.
@@ -229,5 +283,6 @@ BENCHMARK(IdleX11WindowWakeups)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainFill)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FullRepaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(OneControlRepaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TintedKeyRow)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -734,7 +734,7 @@ cairo_surface_t* TestPicture(int w, int h, int seed) {
 // Plain pictures go straight into the pixels, stretched ones through a
 // copy kept per size on the picture: the pixels must be cairo's own, for
 // every size (a new size is a new copy), cut by clips, and for a new
-// picture in place of an old one; fades, tints and tiles stay with cairo.
+// picture in place of an old one; tiles stay with cairo.
 TEST(Canvas, DirectPicturesMatchCairo) {
   auto paint = [](CCanvas& c, cairo_surface_t* picture) {
     c.Clear(0xFF101418);
@@ -788,6 +788,92 @@ TEST(Canvas, DirectPicturesMatchCairo) {
   paint(viaCairo, second);
   EXPECT_EQ(Differences(direct, viaCairo), 0);
   cairo_surface_destroy(second);
+}
+
+// Tinted pictures (the colour through the picture's alpha, at the tint
+// value and the fade) and faded ones go straight into the pixels too, at
+// their own size and stretched through the kept copies: cairo's pixels for
+// every colour (translucent ones too: a tint takes only the colour), value
+// and fade, at odd places, cut by clips, over stripes and over pixels that
+// are not opaque, again from the kept copies, and for a row of more places
+// than a picture used to keep.
+TEST(Canvas, DirectTintedPicturesMatchCairo) {
+  cairo_surface_t* bar = TestPicture(16, 4, 3);
+  cairo_surface_t* big = TestPicture(40, 30, 4);
+  cairo_surface_t* flat = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 12, 9);  // no alpha: the tint fills
+  cairo_surface_flush(flat);
+  auto* fp = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(flat));
+  for (int i = 0; i < cairo_image_surface_get_stride(flat) / 4 * 9; ++i) fp[i] = 0x00336699u + static_cast<std::uint32_t>(i) * 0x010203u;
+  cairo_surface_mark_dirty(flat);
+  const DWORD colours[] = {0xFFFF0000, 0xFF3D8BFD, 0xFFFFFFFF, 0xFF000000, 0x80FF8000, 0x00123456, 0xFF7F7F80};
+  const int values[] = {0, 1, 128, 255};
+  const BYTE fades[] = {255, 200, 128, 1};
+  auto paint = [&](CCanvas& c) {
+    c.Clear(0xFF101418);
+    for (int y = 0; y < c.Height(); y += 3) c.FillRect(RECT{0, y, c.Width(), y + 1}, 0xFF000000u | static_cast<DWORD>(y * 0x030201));
+    c.FillRect(RECT{0, 0, 60, c.Height()}, 0x00000000);  // nothing over nothing: stays opaque
+    {
+      CCanvas::ClipScope clip(c, RECT{200, 0, 260, 400});
+      c.Clear(0x40306090);  // not opaque under the pictures here
+    }
+    auto draw = [&](cairo_surface_t* picture, RECT dest, DWORD colour, int value, BYTE fade, bool tint = true,
+                    RECT source = RECT{}, RECT corner = RECT{}) {
+      ImageBlit b;
+      b.dest = dest;
+      b.source = source;
+      b.corner = corner;
+      b.fade = fade;
+      b.tint = tint;
+      b.tintColor = colour;
+      b.tintValue = value;
+      c.DrawSurface(picture, b);
+    };
+    int n = 0;
+    for (DWORD colour : colours)
+      for (int value : values)
+        for (BYTE fade : fades) {
+          const LONG x = 3 + (n % 9) * 29 + n % 4, y = 2 + (n / 9) * 9 + n % 3;
+          if (n % 3 == 0) draw(bar, RECT{x, y, x + 16, y + 4}, colour, value, fade);  // as it is
+          if (n % 3 == 1) draw(bar, RECT{x, y, x + 21, y + 3}, colour, value, fade);  // as a key's light bar
+          if (n % 3 == 2) draw(flat, RECT{x, y, x + 25, y + 7}, colour, value, fade);
+          ++n;
+        }
+    const LONG top = 2 + (n / 9 + 1) * 9;
+    for (int k = 0; k < 8; ++k) {  // larger ones, stretched, shrunk, a part, nine parts; faded without a tint
+      const LONG x = 3 + k * 33, y = top + (k % 2) * 3;
+      const DWORD colour = colours[k % 7];
+      draw(big, RECT{x, y, x + 40, y + 30}, colour, values[k % 4] | 64, fades[k % 4]);
+      draw(big, RECT{x, y + 32, x + 23 + k * 3, y + 50 + k}, colour, 200, fades[(k + 1) % 4]);
+      draw(big, RECT{x, y + 85, x + 20, y + 95}, colour, 255, 255, true, RECT{10, 10, 30, 20});
+      draw(big, RECT{x, y + 97, x + 31, y + 125}, colour, 255, 230, true, RECT{}, RECT{6, 5, 6, 5});
+      draw(big, RECT{x, y + 127, x + 29, y + 150}, colour, 255, fades[k % 4], false);
+    }
+    {
+      CCanvas::ClipScope clip(c, RECT{20, top + 152, 150, top + 170});  // cuts them
+      for (int k = 0; k < 6; ++k) draw(big, RECT{5 + k * 27, top + 148, 45 + k * 27, top + 178}, colours[k], 255, fades[k % 4], k % 2 == 0);
+    }
+    c.PushRoundClip(RECT{160, top + 150, 260, top + 190}, 20, 20);
+    draw(bar, RECT{175, top + 160, 196, top + 163}, 0xFF3D8BFD, 255, 255);  // clear of the corners
+    draw(big, RECT{155, top + 145, 200, top + 175}, 0xFF11AA55, 128, 255);  // into one
+    c.PopClip();
+    // More key light bars than a picture used to keep copies for, each in its key.
+    for (int k = 0; k < 140; ++k) {
+      const RECT key{(k % 20) * 13, top + 195 + (k / 20) * 9, (k % 20) * 13 + 12, top + 203 + (k / 20) * 9};
+      CCanvas::ClipScope clip(c, key);
+      draw(bar, RECT{key.left + 1, key.top + 4, key.left + 11 + k % 3, key.top + 7}, colours[k % 7], 255 - k, 255);
+    }
+  };
+  CCanvas direct(264, 400), viaCairo(264, 400);
+  viaCairo.Context();
+  paint(direct);
+  paint(viaCairo);
+  EXPECT_EQ(Differences(direct, viaCairo), 0);
+  paint(direct);  // from the kept copies
+  EXPECT_EQ(Differences(direct, viaCairo), 0);
+  EXPECT_NE(direct.GetPixel(10, 3), 0xFF101418u);  // something was drawn
+  cairo_surface_destroy(flat);
+  cairo_surface_destroy(big);
+  cairo_surface_destroy(bar);
 }
 
 // The clip box a paint step sees is the intersection of what was pushed,

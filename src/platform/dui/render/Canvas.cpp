@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <unordered_map>
 
 #include "platform/dui/render/Image.h"
 #include "platform/dui/render/Text.h"
@@ -566,32 +567,62 @@ cairo_pattern_t* SubImagePattern(cairo_surface_t* image, const RECT& src, const 
 }
 
 // Scaled copies of parts of a picture, kept on the picture's own surface
-// (so they go with it), a few places each: a repaint of a stretched
-// background is a blit. Scaling samples where the pattern's matrix says,
-// and cairo rounds that matrix by where the picture lands, so a copy is
-// made for one place. Pictures are shared by every window's thread.
+// (so they go with it): a repaint of a stretched background or of a row of
+// keys' light bars is a blit. Scaling samples where the pattern's matrix
+// says, and cairo rounds that matrix by where the picture lands, so a copy
+// is made for one place; a picture keeps as many places as fit its budget,
+// the least recently used going first. Pictures are shared by every
+// window's thread.
 struct ScaledCopies {
   struct Entry {
-    RECT src, dst;
     cairo_surface_t* surface;
+    long long pixels;
+    unsigned long used;  // when last drawn, in this picture's draws
   };
-  std::vector<Entry> entries;  // the most recently used last
+  struct Place {
+    RECT src, dst;
+    bool operator==(const Place& o) const {
+      return src.left == o.src.left && src.top == o.src.top && src.right == o.src.right && src.bottom == o.src.bottom &&
+             dst.left == o.dst.left && dst.top == o.dst.top && dst.right == o.dst.right && dst.bottom == o.dst.bottom;
+    }
+  };
+  struct PlaceHash {
+    std::size_t operator()(const Place& p) const {
+      std::size_t h = 1469598103934665603ull;
+      for (LONG v : {p.src.left, p.src.top, p.src.right, p.src.bottom, p.dst.left, p.dst.top, p.dst.right, p.dst.bottom})
+        h = (h ^ static_cast<std::size_t>(static_cast<std::uint32_t>(v))) * 1099511628211ull;
+      return h;
+    }
+  };
+  std::unordered_map<Place, Entry, PlaceHash> entries;
+  long long pixels = 0;
+  unsigned long draws = 0;
   ~ScaledCopies() {
-    for (Entry& e : entries) cairo_surface_destroy(e.surface);
+    for (auto& [place, e] : entries) cairo_surface_destroy(e.surface);
   }
+  // Forgets the least recently used copies until `more` pixels fit.
+  void MakeRoom(long long more);
 };
 const cairo_user_data_key_t kScaledCopies{};
-constexpr std::size_t kCopiesPerPicture = 8;
-constexpr long long kMaxCopyPixels = 1024 * 1024;
+constexpr std::size_t kCopiesPerPicture = 512;
+constexpr long long kMaxCopyPixels = 1024 * 1024;      // one copy
+constexpr long long kCopyPixelsPerPicture = 4 * 1024 * 1024;  // all of a picture's
 constexpr LONG kMaxCopyPlace = 8192;
+
+void ScaledCopies::MakeRoom(long long more) {
+  while (!entries.empty() && (entries.size() >= kCopiesPerPicture || pixels + more > kCopyPixelsPerPicture)) {
+    auto oldest = entries.begin();
+    for (auto it = entries.begin(); it != entries.end(); ++it)
+      if (it->second.used < oldest->second.used) oldest = it;
+    pixels -= oldest->second.pixels;
+    cairo_surface_destroy(oldest->second.surface);
+    entries.erase(oldest);
+  }
+}
 
 std::mutex& ScaledCopiesMutex() {
   static std::mutex m;
   return m;
-}
-
-bool SameRect(const RECT& a, const RECT& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
 // The part `src` of the picture scaled onto `dst` as the canvas would draw
@@ -612,14 +643,10 @@ cairo_surface_t* ScaledCopy(cairo_surface_t* image, const RECT& src, const RECT&
       return nullptr;
     }
   }
-  auto& entries = copies->entries;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const ScaledCopies::Entry e = entries[i];
-    if (SameRect(e.src, src) && SameRect(e.dst, dst)) {
-      entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
-      entries.push_back(e);
-      return cairo_surface_reference(e.surface);
-    }
+  const ScaledCopies::Place at{src, dst};
+  if (auto it = copies->entries.find(at); it != copies->entries.end()) {
+    it->second.used = ++copies->draws;
+    return cairo_surface_reference(it->second.surface);
   }
   // Drawn as the canvas draws it, at its place on a transparent surface
   // reaching that far (untouched rows cost no memory), then cut out.
@@ -647,21 +674,32 @@ cairo_surface_t* ScaledCopy(cairo_surface_t* image, const RECT& src, const RECT&
     std::copy_n(from + static_cast<std::ptrdiff_t>(dst.top + y) * fs + dst.left * 4, dw * 4, to + static_cast<std::ptrdiff_t>(y) * ts);
   cairo_surface_destroy(place);
   cairo_surface_mark_dirty(copy);
-  if (entries.size() >= kCopiesPerPicture) {
-    cairo_surface_destroy(entries.front().surface);
-    entries.erase(entries.begin());
-  }
-  entries.push_back({src, dst, copy});
+  const long long pixels = static_cast<long long>(dw) * dh;
+  copies->MakeRoom(pixels);
+  copies->entries.emplace(at, ScaledCopies::Entry{copy, pixels, ++copies->draws});
+  copies->pixels += pixels;
   return cairo_surface_reference(copy);
 }
 
 }  // namespace
 
-bool CCanvas::DirectImage(cairo_surface_t* image, const RECT& src, const RECT& dst) {
+bool CCanvas::DirectImage(cairo_surface_t* image, const RECT& src, const RECT& dst, const ImageBlit& blit) {
   const qova::dui::DirectPixels* to = Direct(dst);
   if (!to || cairo_surface_get_type(image) != CAIRO_SURFACE_TYPE_IMAGE) return false;
   const cairo_format_t format = cairo_image_surface_get_format(image);
   if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return false;
+  // A tint is its colour through the picture's alpha, the picture's pixels
+  // the mask; a fade is the picture through a mask of one alpha. Both as
+  // cairo makes the solid colour of them.
+  pixman_color_t solid{};
+  if (blit.tint) {
+    const double a = (blit.fade / 255.0) * (std::clamp(blit.tintValue, 0, 255) / 255.0);
+    solid = qova::dui::CairoSolidColour(blit.tintColor, a);
+    if (solid.alpha < 0x100) return true;  // clear to cairo: it draws nothing
+  } else if (blit.fade < 255) {
+    solid = qova::dui::CairoSolidColour(0, blit.fade / 255.0);
+  }
+  const bool withSolid = blit.tint || blit.fade < 255;
   const int dw = RectW(dst), dh = RectH(dst);
   cairo_surface_t* from = nullptr;
   RECT part = src;
@@ -677,24 +715,30 @@ bool CCanvas::DirectImage(cairo_surface_t* image, const RECT& src, const RECT& d
   pixman_image_t* pixels = pixman_image_create_bits(
       alpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, cairo_image_surface_get_width(from), cairo_image_surface_get_height(from),
       reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(from)), cairo_image_surface_get_stride(from));
+  pixman_image_t* colour = withSolid ? pixman_image_create_solid_fill(&solid) : nullptr;
+  const bool ready = pixels && (colour || !withSolid);
   RECT box;
-  if (pixels && IntersectRect(&box, dst, to->clip)) {
+  if (ready && IntersectRect(&box, dst, to->clip)) {
     cairo_surface_flush(surface_);
-    pixman_image_composite32(PIXMAN_OP_OVER, pixels, nullptr, to->image, part.left + (box.left - dst.left),
-                             part.top + (box.top - dst.top), 0, 0, box.left, box.top, RectW(box), RectH(box));
+    const int px = part.left + (box.left - dst.left), py = part.top + (box.top - dst.top);
+    if (blit.tint)
+      pixman_image_composite32(PIXMAN_OP_OVER, colour, pixels, to->image, 0, 0, px, py, box.left, box.top, RectW(box), RectH(box));
+    else
+      pixman_image_composite32(PIXMAN_OP_OVER, pixels, colour, to->image, px, py, 0, 0, box.left, box.top, RectW(box), RectH(box));
     cairo_surface_mark_dirty_rectangle(surface_, box.left, box.top, RectW(box), RectH(box));
   }
+  if (colour) pixman_image_unref(colour);
   if (pixels) pixman_image_unref(pixels);
   cairo_surface_destroy(from);
-  return pixels != nullptr;
+  return ready;
 }
 
 void CCanvas::DrawSubImage(cairo_surface_t* image, const RECT& src, const RECT& dst, bool xtiled, bool ytiled,
                            const ImageBlit& blit) {
   const int sw = RectW(src), sh = RectH(src), dw = RectW(dst), dh = RectH(dst);
   if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
-  // Plain pictures go straight in; tints, fades and tiles through cairo.
-  if (!blit.tint && blit.fade >= 255 && !xtiled && !ytiled && DirectImage(image, src, dst)) return;
+  // Pictures go straight in, tinted and faded ones too; tiles through cairo.
+  if (!xtiled && !ytiled && DirectImage(image, src, dst, blit)) return;
   Guard(dst);
   cairo_pattern_t* pat = SubImagePattern(image, src, dst, xtiled, ytiled);
   cairo_save(cr_);

@@ -159,8 +159,9 @@ class CCanvas {
   void ApplyPen(int size, int style);
   void StrokeArc(const RECT& rc, double startDeg, double sweepDeg, int size, DWORD argb, bool pie);
   // The part src of the picture on dst straight into the pixels (scaled
-  // through a kept copy); false where cairo must draw it.
-  bool DirectImage(cairo_surface_t* image, const RECT& src, const RECT& dst);
+  // through a kept copy), tinted or faded as the blit says; false where
+  // cairo must draw it.
+  bool DirectImage(cairo_surface_t* image, const RECT& src, const RECT& dst, const ImageBlit& blit);
   void DrawSubImage(cairo_surface_t* image, const RECT& src, const RECT& dst, bool xtiled, bool ytiled, const ImageBlit& blit);
 
   cairo_surface_t* surface_ = nullptr;

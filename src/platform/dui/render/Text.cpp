@@ -619,8 +619,10 @@ void CompositeMask(const DirectPixels& to, KeptLayout& kept, DWORD argb, LONG ox
 
 }  // namespace
 
-pixman_color_t CairoSolidColour(DWORD argb) {
-  const double a = ArgbA(argb) / 255.0;
+pixman_color_t CairoSolidColour(DWORD argb) { return CairoSolidColour(argb, ArgbA(argb) / 255.0); }
+
+pixman_color_t CairoSolidColour(DWORD argb, double a) {
+  a = std::clamp(a, 0.0, 1.0);
   auto channel = [](double v) { return static_cast<std::uint16_t>(v * 65535.0 + 0.5); };
   return pixman_color_t{channel(ArgbR(argb) / 255.0 * a), channel(ArgbG(argb) / 255.0 * a),
                         channel(ArgbB(argb) / 255.0 * a), channel(a)};

@@ -61,6 +61,8 @@ struct DirectPixels {
 // channel from the doubles of cairo_set_source_rgba), so what is composited
 // directly gives the pixels cairo would.
 pixman_color_t CairoSolidColour(DWORD argb);
+// The same for the colour's red, green and blue at an alpha of `alpha` (0..1).
+pixman_color_t CairoSolidColour(DWORD rgb, double alpha);
 // `beforeInk` (if given) learns where the ink will go just before it is
 // drawn, and answers where the text may be composited directly (null:
 // through cairo).
