@@ -818,15 +818,8 @@ TEST(Canvas, DirectTintedPicturesMatchCairo) {
     }
     auto draw = [&](cairo_surface_t* picture, RECT dest, DWORD colour, int value, BYTE fade, bool tint = true,
                     RECT source = RECT{}, RECT corner = RECT{}) {
-      ImageBlit b;
-      b.dest = dest;
-      b.source = source;
-      b.corner = corner;
-      b.fade = fade;
-      b.tint = tint;
-      b.tintColor = colour;
-      b.tintValue = value;
-      c.DrawSurface(picture, b);
+      c.DrawSurface(picture, ImageBlit{.dest = dest, .source = source, .corner = corner, .fade = fade, .tint = tint,
+                                       .tintColor = colour, .tintValue = value});
     };
     int n = 0;
     for (DWORD colour : colours)
@@ -835,7 +828,7 @@ TEST(Canvas, DirectTintedPicturesMatchCairo) {
           const LONG x = 3 + (n % 9) * 29 + n % 4, y = 2 + (n / 9) * 9 + n % 3;
           if (n % 3 == 0) draw(bar, RECT{x, y, x + 16, y + 4}, colour, value, fade);  // as it is
           if (n % 3 == 1) draw(bar, RECT{x, y, x + 21, y + 3}, colour, value, fade);  // as a key's light bar
-          if (n % 3 == 2) draw(flat, RECT{x, y, x + 25, y + 7}, colour, value, fade);
+          if (n % 3 == 2) draw(flat, RECT{x, y, x + 25, y + 7}, colour, value, fade, value != 0);  // value 0: faded only
           ++n;
         }
     const LONG top = 2 + (n / 9 + 1) * 9;
