@@ -72,7 +72,7 @@ std::size_t Slot(const char* name) {
 
 // Whether `n` bytes at `a` and `b` are the same: names are short, so this
 // compares words inline (overlapping at the end) rather than calling memcmp.
-bool SameBytes(const char* a, const char* b, std::size_t n) {
+[[gnu::always_inline]] inline bool SameBytes(const char* a, const char* b, std::size_t n) {
   auto word8 = [](const char* s) {
     std::uint64_t w;
     std::memcpy(&w, s, sizeof w);
@@ -94,11 +94,32 @@ bool SameBytes(const char* a, const char* b, std::size_t n) {
   return true;
 }
 
-// Whether the name `name` stands at `p` (and does not go on).
-bool IsNameAt(const char* p, const char* end, std::string_view name) {
-  return static_cast<std::size_t>(end - p) >= name.size() && SameBytes(p, name.data(), name.size()) &&
-         !Is(p[name.size()], kName);
-}
+// A name met before, kept with its first eight bytes so that finding it
+// again at a place reads the place and this, nothing else first.
+struct KnownBytes {
+  std::uint64_t head = 0, mask = 0;  // the first bytes, and which of the eight they are
+  const char* from = nullptr;        // the name in the text (null: none yet)
+  std::uint32_t length = 0;
+  std::uint32_t value = 0;           // what the caller keeps for the name
+
+  void Set(const char* name, std::uint32_t n, std::uint32_t v) {
+    from = name;
+    length = n;
+    value = v;
+    mask = n >= 8 ? ~0ull : (1ull << (8 * n)) - 1;
+    head = 0;
+    std::memcpy(&head, name, n < 8 ? n : 8);
+  }
+  // Whether this name stands at `p` and does not go on (`p` has at least
+  // eight bytes before `end`).
+  bool At(const char* p) const {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    if (((w ^ head) & mask) != 0 || !from) return false;
+    if (length > 8 && !SameBytes(p + 8, from + 8, length - 8)) return false;
+    return !Is(p[length], kName);
+  }
+};
 
 const char* FindText(const char* from, const char* end, std::string_view what) {
   if (from > end) return nullptr;
@@ -232,13 +253,8 @@ bool CompiledLayout::Scan(const std::string& text) {
   // Tags and attribute names repeat: the last of each first two bytes is
   // kept, and a name met again is not copied again.
   std::vector<Kind> tagKinds;
-  std::uint32_t tagSlots[kSlots];
-  std::fill(std::begin(tagSlots), std::end(tagSlots), ~0u);
-  struct KnownName {
-    std::uint32_t at = 0, length = 0;  // in `chars`; its bytes at `from`
-    const char* from = nullptr;
-  };
-  KnownName names[kSlots];
+  KnownBytes tagSlots[kSlots];  // value: the tag's index
+  KnownBytes names[kSlots];  // value: where the name is in `chars`
   for (;;) {
     if (levels.size() == 1) {
       // Outside the root only white space, comments and instructions.
@@ -246,9 +262,11 @@ bool CompiledLayout::Scan(const std::string& text) {
       if (p == end) break;
       if (*p != '<') return false;
     } else {
-      // Text inside an element is not read.
-      p = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)));
-      if (!p) return false;
+      // Text inside an element is not read (tags mostly follow each other).
+      if (*p != '<') {
+        p = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)));
+        if (!p) return false;
+      }
     }
     const char* const start = p++;
     if (*p == '!') {
@@ -281,9 +299,10 @@ bool CompiledLayout::Scan(const std::string& text) {
     // A start tag; the tag met last with its first two bytes is tried first.
     if (!Is(*p, kNameStart)) return false;
     const std::size_t slot = Slot(p);
-    std::uint32_t tagIndex = tagSlots[slot];
-    if (tagIndex < tags.size() && IsNameAt(p, end, tags[tagIndex])) {
-      p += tags[tagIndex].size();
+    std::uint32_t tagIndex;
+    if (end - p >= 8 && tagSlots[slot].At(p)) {
+      tagIndex = tagSlots[slot].value;
+      p += tagSlots[slot].length;
     } else {
       const char* const name = p;
       while (Is(*p, kName)) ++p;
@@ -294,7 +313,7 @@ bool CompiledLayout::Scan(const std::string& text) {
         tags.emplace_back(tag);
         tagKinds.push_back(KindOf(tag));
       }
-      tagSlots[slot] = tagIndex;
+      tagSlots[slot].Set(name, static_cast<std::uint32_t>(tag.size()), tagIndex);
     }
     if (*p != '>' && *p != '/' && !Is(*p, kSpace)) return false;
     const auto index = static_cast<std::uint32_t>(nodes.size());
@@ -325,9 +344,9 @@ bool CompiledLayout::Scan(const std::string& text) {
       // and value are copied wide as they are read.
       if (!Is(*p, kNameStart)) return false;
       Attr attr;
-      KnownName& known = names[Slot(p)];
-      if (known.from && IsNameAt(p, end, std::string_view(known.from, known.length))) {
-        attr.name = known.at;
+      KnownBytes& known = names[Slot(p)];
+      if (end - p >= 8 && known.At(p)) {
+        attr.name = known.value;
         attr.nameLength = known.length;
         p += known.length;
       } else {
@@ -338,7 +357,7 @@ bool CompiledLayout::Scan(const std::string& text) {
         *out++ = L'\0';
         chars.Commit(out);
         attr.nameLength = static_cast<std::uint32_t>(p - key);
-        known = KnownName{attr.name, attr.nameLength, key};
+        known.Set(key, attr.nameLength, attr.name);
       }
       while (Is(*p, kSpace)) ++p;
       if (*p != '=') return false;
@@ -349,7 +368,20 @@ bool CompiledLayout::Scan(const std::string& text) {
       const char* const value = ++p;
       wchar_t* out = chars.Room();
       attr.value = static_cast<std::uint32_t>(chars.size());
-      while (!Is(*p, stop)) *out++ = static_cast<wchar_t>(*p++);
+      // (Four at a time: values are short, and this keeps the loop's own
+      // steps off the way of the bytes.)
+      for (;;) {
+        if (Is(p[0], stop)) break;
+        out[0] = static_cast<wchar_t>(p[0]);
+        if (Is(p[1], stop)) { p += 1; out += 1; break; }
+        out[1] = static_cast<wchar_t>(p[1]);
+        if (Is(p[2], stop)) { p += 2; out += 2; break; }
+        out[2] = static_cast<wchar_t>(p[2]);
+        if (Is(p[3], stop)) { p += 3; out += 3; break; }
+        out[3] = static_cast<wchar_t>(p[3]);
+        p += 4;
+        out += 4;
+      }
       if (*p != value[-1]) {
         // Entities, characters past ASCII, or what is left to the reader.
         const char* const close = static_cast<const char*>(std::memchr(p, value[-1], static_cast<std::size_t>(end - p)));

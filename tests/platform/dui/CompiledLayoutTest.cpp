@@ -53,6 +53,16 @@ TEST(CompiledLayoutTest, TheScanReadsWhatTheXmlReaderReads) {
       "<a><b><c/><d><e/></d></b><f/></a>",
       // White space before '/>' and inside end tags, a PI before the root.
       "<?style x?><Window ><HorizontalLayout height='3' ></HorizontalLayout\n></Window>",
+      // Names met again by their first bytes: longer and shorter ones, one
+      // that goes on past a known one, names past eight and sixteen bytes.
+      "<Window><Label text='1' textcolor='2' text='3' tex='4' texts='5'/><Label textcolor='6'/><LabelX text='7'/>"
+      "<Lab/><Label/><ListLabelElementX longattributename1='8' longattributename='9' longattributename12='10'/>"
+      "<ListLabelElementX longattributename1='11'/><ListLabelElement/><ListLabelElementX/></Window>",
+      // Values of every length up to nine; entities at each of the first places.
+      "<W a='' b='1' c='12' d='123' e='1234' f='12345' g='123456' h='1234567' i='12345678' j='123456789'"
+      " k='&amp;' l='1&amp;' m='12&amp;' n='123&amp;' o='1234&amp;' p=\"1'\" q='1\"'/>",
+      // Known tags and names with fewer than eight bytes left in the text.
+      "<a b='1'/><a b=''/><ab/><ab/>",
   };
   for (const std::string& text : cases) {
     CompiledLayout scanned;
