@@ -10,14 +10,28 @@ wchar_t FoldNameChar(wchar_t c) {
   return c;
 }
 
+namespace {
+// ASCII folds inline; the rest through towlower.
+std::uint64_t Folded(wchar_t c) {
+  return static_cast<std::uint64_t>(c < 0x80 ? static_cast<wchar_t>(c | ((c >= L'A' && c <= L'Z') ? 0x20 : 0))
+                                             : FoldNameChar(c)) &
+         0xFFFFFFFFu;
+}
+// Both halves of the full product, folded: every input bit reaches every
+// output bit in one multiplication.
+std::uint64_t Mix(std::uint64_t a) {
+  const unsigned __int128 m = static_cast<unsigned __int128>(a) * 0x9E3779B97F4A7C15ull;
+  return static_cast<std::uint64_t>(m) ^ static_cast<std::uint64_t>(m >> 64);
+}
+}  // namespace
+
+// Two characters a step (names are short, and each step waits for the last).
 std::size_t HashNameNoCase(std::wstring_view s) {
-  std::size_t h = 1469598103934665603ull;
-  for (wchar_t c : s) {
-    // ASCII folds inline; the rest through towlower.
-    const wchar_t folded = c < 0x80 ? static_cast<wchar_t>(c | ((c >= L'A' && c <= L'Z') ? 0x20 : 0)) : FoldNameChar(c);
-    h = (h ^ static_cast<std::size_t>(folded)) * 1099511628211ull;
-  }
-  return h ^ (h >> 29);
+  std::uint64_t h = 0xCBF29CE484222325ull ^ s.size();
+  std::size_t i = 0;
+  for (; i + 2 <= s.size(); i += 2) h = Mix(h ^ (Folded(s[i]) | Folded(s[i + 1]) << 32));
+  if (i < s.size()) h = Mix(h ^ Folded(s[i]));
+  return static_cast<std::size_t>(h);
 }
 
 bool SameNameNoCase(std::wstring_view a, std::wstring_view b) {

@@ -83,6 +83,14 @@ class NameTable {
 
   std::size_t Size() const { return live_; }
 
+  // Makes room for `more` names beyond those kept, so that adding them
+  // does not grow the table step by step.
+  void Reserve(std::size_t more) {
+    std::size_t size = slots_.empty() ? 128 : slots_.size();
+    while ((live_ + more + 1) * 3 > size) size *= 2;
+    if (size != slots_.size()) Rehash(size);
+  }
+
  private:
   static std::uint32_t HashOf(const T* object, std::wstring_view name) {
     if constexpr (requires { NameOf::Hash(object); }) return NameOf::Hash(object);
@@ -110,6 +118,10 @@ class NameTable {
   void Grow() {
     std::size_t size = slots_.empty() ? 128 : slots_.size();
     if ((live_ + 1) * 3 > size) size *= 2;
+    Rehash(size);
+  }
+
+  void Rehash(std::size_t size) {
     std::vector<Slot> old(size);
     old.swap(slots_);
     used_ = 0;

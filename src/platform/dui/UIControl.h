@@ -77,6 +77,7 @@ class CControlUI {
   virtual void SetText(LPCTSTR pstrText);
   // The text exactly as it was set (the key for resource text).
   const CDuiString& GetTextRaw() const { return m_sText; }
+  bool HasName() const { return !m_sName.IsEmpty(); }
   bool IsResourceText() const { return m_bResourceText; }
   void SetResourceText(bool bResource);
 

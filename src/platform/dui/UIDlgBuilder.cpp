@@ -328,10 +328,12 @@ struct BuilderImpl {
   std::string where;
   int* includes = nullptr;  // expansions so far in this build
   int ownIncludes = 0;
+  std::size_t* named = nullptr;  // named controls made so far in this build
+  std::size_t ownNamed = 0;
 
   void Error(const std::string& text) { self.Error(where + ": " + text); }
   BuilderImpl(CDialogBuilder& s, IDialogBuilderCallback* cb, CPaintManagerUI* pm, std::string w)
-      : self(s), callback(cb), manager(pm), where(std::move(w)), includes(&ownIncludes) {}
+      : self(s), callback(cb), manager(pm), where(std::move(w)), includes(&ownIncludes), named(&ownNamed) {}
 
   // Window-level elements that may stand anywhere: fonts, default
   // attribute lists, named styles.
@@ -497,6 +499,7 @@ struct BuilderImpl {
       const dui::AttrNameHint hint(name, length);
       control->SetAttribute(name, value);
     });
+    if (control->HasName()) ++*named;
     if (manager) {
       // (No parent yet either: Place adds it.)
       control->CControlUI::SetManager(nullptr, nullptr, false);
@@ -521,6 +524,7 @@ struct BuilderImpl {
     if (!self.Load(source, &text, &file)) return nullptr;
     BuilderImpl inner{self, callback, manager, file};
     inner.includes = includes;
+    inner.named = named;
     return inner.Build(text, depth);
   }
 
@@ -622,6 +626,9 @@ CControlUI* CDialogBuilder::BuildText(const std::string& text, const std::string
                                       CControlUI* pParent, int depth) {
   BuilderImpl impl{*this, pCallback, pManager, where};
   CControlUI* root = impl.Build(text, depth);
+  // The names go into the manager's table when the tree joins it: room
+  // for them at once.
+  if (root && pManager && impl.ownNamed) pManager->ReserveControlNames(impl.ownNamed);
   if (root && pParent) {
     auto* container = static_cast<IContainerUI*>(pParent->GetInterface(DUI_CTR_ICONTAINER));
     if (container && !container->Add(root)) {

@@ -493,6 +493,8 @@ void CPaintManagerUI::RegisterControl(CControlUI* pControl) {
 
 void CPaintManagerUI::UnregisterName(CControlUI* pControl) { m_names.Remove(pControl); }
 
+void CPaintManagerUI::ReserveControlNames(std::size_t count) { m_names.Reserve(count); }
+
 void CPaintManagerUI::ReapObjects(CControlUI* pControl) {
   if (!pControl || m_bDestroying) return;
   if (m_ppWatch && *m_ppWatch == pControl) *m_ppWatch = nullptr;

@@ -240,6 +240,9 @@ class CPaintManagerUI {
   void RemoveAllOptionGroups();
 
   CControlUI* FindControl(POINT pt) const;
+  // Room in the name table for `count` more named controls (a builder's
+  // hint before a tree is attached).
+  void ReserveControlNames(std::size_t count);
   CControlUI* FindControl(LPCTSTR pstrName) const;
   CControlUI* FindSubControlByPoint(CControlUI* pParent, POINT pt) const;
   CControlUI* FindSubControlByName(CControlUI* pParent, LPCTSTR pstrName) const;

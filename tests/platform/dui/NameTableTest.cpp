@@ -37,16 +37,19 @@ TEST(NameTable, FindsWithoutRegardToCaseAndKeepsDuplicatesInOrder) {
   EXPECT_EQ(t.Size(), 1u);
 }
 
-// Adds, churns and finds 3000 names in a table of `Table` over `ItemT`.
+// Adds, churns and finds 3000 names in a table of `Table` over `ItemT`;
+// `reserve`: room is made before adding and again among the emptied slots.
 template <class Table, class ItemT>
-void ChurnAndFind() {
+void ChurnAndFind(bool reserve = false) {
   std::deque<ItemT> items;
   for (int i = 0; i < 3000; ++i) items.push_back(ItemT(L"control_" + std::to_wstring(i)));
   Table t;
+  if (reserve) t.Reserve(1000);
   for (ItemT& i : items) t.Add(&i);
   // Emptied slots must not end a later search early.
   for (int round = 0; round < 4; ++round) {
     for (std::size_t i = round % 2; i < items.size(); i += 2) t.Remove(&items[i]);
+    if (reserve) t.Reserve(items.size() * (round + 1));
     for (std::size_t i = round % 2; i < items.size(); i += 2) t.Add(&items[i]);
   }
   ASSERT_EQ(t.Size(), items.size());
@@ -57,7 +60,26 @@ void ChurnAndFind() {
   EXPECT_EQ(t.Find(L"control_7"), nullptr);
 }
 
-TEST(NameTable, StaysCorrectThroughGrowthAndChurn) { ChurnAndFind<Table, Item>(); }
+TEST(NameTable, StaysCorrectThroughGrowthAndChurn) {
+  ChurnAndFind<Table, Item>();
+  ChurnAndFind<Table, Item>(true);
+}
+
+// The hash folds case the way the lookups compare, for names of either
+// length parity and past ASCII; names that differ get different hashes.
+TEST(NameTable, HashFoldsCaseAndTellsNamesApart) {
+  const std::pair<const wchar_t*, const wchar_t*> same[] = {
+      {L"a", L"A"}, {L"Btn", L"bTN"}, {L"btn_close", L"BTN_CLOSE"}, {L"\u00E9t\u00E9", L"\u00E9T\u00E9"}};
+  for (const auto& [a, b] : same) EXPECT_EQ(dui::NameHash(a), dui::NameHash(b)) << std::wstring(a).size();
+  const wchar_t* apart[] = {L"", L"a", L"b", L"ab", L"ba", L"abc", L"acb", L"label_1", L"label_2", L"label_12",
+                            L"label_21", L"a\u0100", L"a\u0200"};
+  for (const wchar_t* a : apart) {
+    for (const wchar_t* b : apart) {
+      if (a == b) continue;
+      EXPECT_NE(dui::NameHash(a), dui::NameHash(b)) << std::wstring(a).size() << " " << std::wstring(b).size();
+    }
+  }
+}
 
 // Objects that keep their name's hash (as controls do) are found the same,
 // by any case of the name.
@@ -73,6 +95,7 @@ struct HashedNameOf {
 
 TEST(NameTable, ObjectsThatKeepTheirHashAreFoundTheSame) {
   ChurnAndFind<dui::NameTable<HashedItem, HashedNameOf>, HashedItem>();
+  ChurnAndFind<dui::NameTable<HashedItem, HashedNameOf>, HashedItem>(true);
 }
 
 }  // namespace
