@@ -67,7 +67,7 @@ bool ParseBool(const wchar_t* value) {
          std::wcscmp(value, L"1") == 0;
 }
 
-int ParseInt(const wchar_t* value, int fallback) {
+int ParseIntSlow(const wchar_t* value, int fallback) {
   if (!value) return fallback;
   LONG v = 0;
   return ParseLongPart(value, &v) ? static_cast<int>(v) : fallback;

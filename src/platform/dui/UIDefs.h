@@ -210,7 +210,22 @@ DWORD ParseColor(const wchar_t* value);
 RECT ParseRect(const wchar_t* value);
 SIZE ParseSize(const wchar_t* value);
 bool ParseBool(const wchar_t* value);
-int ParseInt(const wchar_t* value, int fallback = 0);
+int ParseIntSlow(const wchar_t* value, int fallback);
+// Most values are a few plain digits: those are read here, inline.
+inline int ParseInt(const wchar_t* value, int fallback = 0) {
+  if (value) {
+    int v = 0;
+    for (int i = 0; i < 6; ++i) {
+      const auto digit = static_cast<unsigned>(value[i] - L'0');
+      if (digit >= 10) {
+        if (i > 0 && value[i] == L'\0') return v;
+        break;
+      }
+      v = v * 10 + static_cast<int>(digit);
+    }
+  }
+  return ParseIntSlow(value, fallback);
+}
 
 // The name of the attribute a builder is setting and its length, while it
 // sets it: each class of the control's SetAttribute chain takes the length
