@@ -78,6 +78,12 @@ class CControlUI {
   // The text exactly as it was set (the key for resource text).
   const CDuiString& GetTextRaw() const { return m_sText; }
   bool HasName() const { return !m_sName.IsEmpty(); }
+  // What CControlUI::SetManager does without init: the manager and parent
+  // alone (a builder's, while it applies attributes).
+  void SetManagerOnly(CPaintManagerUI* pManager, CControlUI* pParent) {
+    m_pManager = pManager;
+    m_pParent = pParent;
+  }
   bool IsResourceText() const { return m_bResourceText; }
   void SetResourceText(bool bResource);
 

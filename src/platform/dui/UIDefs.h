@@ -237,15 +237,14 @@ struct KnownAttrName {
 };
 inline thread_local KnownAttrName t_knownAttrName;
 
+// (Cleared, not restored, when done: a name set inside, by a nested build,
+// is cleared the same way, and names it does not answer are counted.)
 class AttrNameHint {
  public:
-  AttrNameHint(const wchar_t* name, std::size_t length) : saved_(t_knownAttrName) { t_knownAttrName = {name, length}; }
-  ~AttrNameHint() { t_knownAttrName = saved_; }
+  AttrNameHint(const wchar_t* name, std::size_t length) { t_knownAttrName = {name, length}; }
+  ~AttrNameHint() { t_knownAttrName.name = nullptr; }
   AttrNameHint(const AttrNameHint&) = delete;
   AttrNameHint& operator=(const AttrNameHint&) = delete;
-
- private:
-  KnownAttrName saved_;
 };
 
 // An attribute name as the SetAttribute chains compare it: the length is

@@ -493,7 +493,7 @@ struct BuilderImpl {
     // The manager is present while attributes are applied (styles, DPI),
     // and left again: the tree joins the manager when it is attached.
     // Only the control itself: its children have had their turn.
-    if (manager) control->CControlUI::SetManager(manager, parent, false);
+    if (manager) control->SetManagerOnly(manager, parent);
     if (!list.IsEmpty()) control->ApplyAttributeList(list);
     walk.Attributes(node, [control](const wchar_t* name, std::size_t length, const wchar_t* value) {
       const dui::AttrNameHint hint(name, length);
@@ -502,7 +502,7 @@ struct BuilderImpl {
     if (control->HasName()) ++*named;
     if (manager) {
       // (No parent yet either: Place adds it.)
-      control->CControlUI::SetManager(nullptr, nullptr, false);
+      control->SetManagerOnly(nullptr, nullptr);
       // Scroll bars made by the attributes leave the manager with it.
       if (auto* box = control->AsContainer()) {
         if (CScrollBarUI* bar = box->GetVerticalScrollBar()) bar->SetManager(nullptr, control, false);

@@ -113,8 +113,7 @@ std::uint32_t CPaintManagerUI::ControlName::Hash(const CControlUI* c) { return c
 
 void CDPI::SetScale(UINT uDPI) { m_nDPI = uDPI == 0 ? 96 : static_cast<int>(std::min<UINT>(uDPI, 960)); }
 
-int CDPI::Scale(int iValue) const {
-  if (m_nDPI == 96) return iValue;
+int CDPI::ScaleOther(int iValue) const {
   long long v = static_cast<long long>(iValue) * m_nDPI;
   return static_cast<int>(v >= 0 ? (v + 48) / 96 : (v - 48) / 96);
 }
@@ -126,8 +125,7 @@ int CDPI::ScaleBack(int iValue) const {
   return static_cast<int>(v >= 0 ? (v + half) / m_nDPI : (v - half) / m_nDPI);
 }
 
-void CDPI::Scale(RECT* pRect) const {
-  if (!pRect || m_nDPI == 96) return;
+void CDPI::ScaleOther(RECT* pRect) const {
   pRect->left = Scale(pRect->left);
   pRect->top = Scale(pRect->top);
   pRect->right = Scale(pRect->right);

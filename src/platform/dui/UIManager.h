@@ -48,15 +48,20 @@ class CDPI {
   // 100 at 96 DPI, 150 at 144 DPI.
   int GetScale() const { return m_nDPI * 100 / 96; }
   void SetScale(UINT uDPI);
-  int Scale(int iValue) const;
+  // (At 96 DPI, nearly always, nothing to compute: inline.)
+  int Scale(int iValue) const { return m_nDPI == 96 ? iValue : ScaleOther(iValue); }
   int ScaleBack(int iValue) const;
-  void Scale(RECT* pRect) const;
+  void Scale(RECT* pRect) const {
+    if (pRect && m_nDPI != 96) ScaleOther(pRect);
+  }
   void ScaleBack(RECT* pRect) const;
   void Scale(POINT* pPoint) const;
   void Scale(SIZE* pSize) const;
   void ScaleBack(SIZE* pSize) const;
 
  private:
+  int ScaleOther(int iValue) const;
+  void ScaleOther(RECT* pRect) const;
   int m_nDPI = 96;
 };
 
