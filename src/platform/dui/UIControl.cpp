@@ -31,7 +31,7 @@ CControlUI::CControlUI() = default;
 
 CControlUI::~CControlUI() {
   for (auto& listener : OnDestroy) listener(this);
-  if (m_pManager) m_pManager->ReapObjects(this);
+  if (m_pManager && !m_pManager->IsDestroying()) m_pManager->ReapObjects(this);
 }
 
 CDuiString CControlUI::GetName() const { return m_sName; }
@@ -77,7 +77,9 @@ void CControlUI::SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool
   m_pManager = pManager;
   m_pParent = pParent;
   if (bInit && m_pManager) {
-    m_pManager->RegisterControl(this);
+    // (Most controls have no name: nothing to put in the table.)
+    if (!m_bRegistered && m_sName.IsEmpty()) m_bRegistered = true;
+    else m_pManager->RegisterControl(this);
     Init();
   }
 }

@@ -235,6 +235,8 @@ class CPaintManagerUI {
   bool InitControls(CControlUI* pControl, CControlUI* pParent = nullptr);
   // Forgets everything the manager knows about a control going away.
   void ReapObjects(CControlUI* pControl);
+  // Going down with its tree: its controls need not be forgotten one by one.
+  bool IsDestroying() const { return m_bDestroying; }
   // Removed controls die after the event in progress.
   void AddDelayedCleanup(CControlUI* pControl);
   bool IsDispatching() const { return m_iDispatchDepth > 0; }
